@@ -1,0 +1,43 @@
+#include "platform/host/handle_table.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "platform/dos_io.h"
+#include "platform/host/terminal.h"
+
+namespace platform::host {
+
+namespace {
+
+std::array<HostHandle, 20> handles;
+bool printer_tried = false;
+
+void open_printer() {
+  printer_tried = true;
+  const char* name = std::getenv("VELTMORA_PRINTER");
+  if (!name || !*name) return;
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd >= 0) handles[standard_printer] = HostHandle{fd, false};
+}
+
+}  // namespace
+
+void attach_standard_handles() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1) continue;
+    handles[fd] = HostHandle{fd, is_controlling_terminal(fd)};
+  }
+}
+
+HostHandle* find_handle(uint16_t handle) {
+  if (handle >= handles.size()) return nullptr;
+  if (handle == standard_printer && !printer_tried) open_printer();
+  HostHandle& h = handles[handle];
+  return h.fd >= 0 ? &h : nullptr;
+}
+
+}  // namespace platform::host

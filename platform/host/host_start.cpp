@@ -1,0 +1,58 @@
+#include "platform/host/host_start.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/host/code_page.h"
+#include "platform/host/handle_table.h"
+#include "platform/host/terminal.h"
+#include "platform/machine_boot.h"
+
+namespace platform::host {
+
+namespace {
+
+bool is_standard_text_mode(const TerminalSize& size) {
+  bool width = size.columns == 40 || size.columns == 80;
+  bool rows = size.rows == 25 || size.rows == 43 || size.rows == 50;
+  return width && rows;
+}
+
+// A terminal of a standard size is that text mode; any other size is
+// reported as it is, which the console takes for a mode it must set.
+VideoAtBoot video_from_terminal() {
+  VideoAtBoot video;
+  if (!has_terminal()) return video;
+  TerminalSize size = terminal_size();
+  video.columns = static_cast<uint8_t>(std::min(size.columns, 255));
+  video.rows = static_cast<uint8_t>(std::min(size.rows, 255));
+  video.mode = (size.columns == 40 && is_standard_text_mode(size)) ? 1 : 3;
+  if (auto position = query_cursor_position()) {
+    video.cursor.row = static_cast<uint8_t>(std::min(position->row, video.rows - 1));
+    video.cursor.column = static_cast<uint8_t>(std::min(position->column, video.columns - 1));
+  }
+  return video;
+}
+
+}  // namespace
+
+void start_host(int argc, char** argv, char** envp) {
+  // A closed pipe on standard output is a short write, not the end of the run.
+  ::signal(SIGPIPE, SIG_IGN);
+
+  MachineAtBoot machine;
+  machine.arguments.assign(argv + std::min(argc, 1), argv + argc);
+  for (char** variable = envp; variable && *variable; ++variable)
+    machine.environment.emplace_back(*variable);
+
+  attach_terminal();
+  load_code_page();
+  machine.video = video_from_terminal();
+  boot_machine(machine);
+  attach_standard_handles();
+}
+
+}  // namespace platform::host

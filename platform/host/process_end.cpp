@@ -1,0 +1,14 @@
+#include "platform/process_end.h"
+
+#include <cstdlib>
+
+#include "platform/host/terminal.h"
+
+namespace platform {
+
+void dos_terminate(uint8_t exit_status) {
+  host::restore_terminal();
+  std::_Exit(exit_status);
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+
+// The text console: the screen and its text window, or standard output when
+// that is redirected, with the printer echo beside them.
+namespace runtime {
+
+enum class Ending { none, line_end };
+
+struct OutputPosition {
+  int row = 1;  // 1-based
+  int column = 1;
+};
+
+// Decides the output route, reads the screen's state, hides the cursor and
+// sets the printer echo off.
+void console_start();
+
+void screen_clear();
+void write_text(std::string_view text, Ending ending);
+void write_number(float value, Ending ending);
+void line_end();
+
+void switch_printer_echo();
+
+// True when standard output is not the console.
+bool standard_output_redirected();
+
+OutputPosition output_position();
+int text_window_last_row();
+
+// Gives the cursor the shape it had at start, at the output position.
+void restore_cursor_shape();
+
+}  // namespace runtime

@@ -1,0 +1,43 @@
+#include "runtime/failure_report.h"
+
+#include <string_view>
+
+#include "platform/dos_io.h"
+#include "runtime/message_table.h"
+#include "runtime/termination.h"
+
+namespace runtime {
+
+namespace {
+
+void put(std::string_view text) {
+  for (char c : text) platform::dos_direct_console_output(static_cast<uint8_t>(c));
+}
+
+void put_hex(uint16_t value) {
+  constexpr char digits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) put(std::string_view(&digits[(value >> shift) & 0xF], 1));
+}
+
+uint16_t key_of(ReportCode code) {
+  return code >= 1 && code <= 255 ? static_cast<uint16_t>(numbered_error_key_base + code) : code;
+}
+
+}  // namespace
+
+void report_failure(ReportCode code, FailingPlace place) {
+  put("\r\n");
+  put(message_text(key_of(code)));
+  if (code < report::first_refusal) {
+    for (uint16_t key : {0x8008, 0x800A, 0x9400, 0x800B}) put(message_text(key));
+    put("VELTMORA");
+    put(message_text(0x800C));
+    put_hex(place.segment);
+    put(":");
+    put_hex(place.offset);
+  }
+  put("\r\n");
+  terminate_run(code);
+}
+
+}  // namespace runtime

@@ -1,0 +1,44 @@
+#include "runtime/string_store.h"
+
+#include <vector>
+
+#include "runtime/raise_error.h"
+
+namespace runtime {
+
+namespace {
+
+size_t capacity = default_string_store_capacity;
+size_t used = 0;
+
+// A handful of spare buffers covers the texts alive at once in any statement.
+constexpr size_t spare_limit = 8;
+std::vector<std::string> spares;
+
+}  // namespace
+
+void take_string_room(size_t bytes) {
+  if (bytes > capacity - used) raise_error(error::out_of_string_space);
+  used += bytes;
+}
+
+void give_string_room(size_t bytes) { used -= bytes; }
+
+std::string take_string_storage() {
+  if (spares.empty()) return std::string();
+  std::string storage = std::move(spares.back());
+  spares.pop_back();
+  return storage;
+}
+
+void give_string_storage(std::string&& storage) {
+  if (storage.capacity() == 0 || spares.size() >= spare_limit) return;
+  storage.clear();
+  spares.push_back(std::move(storage));
+}
+
+void set_string_store_capacity(size_t bytes) { capacity = bytes; }
+
+size_t string_store_used() { return used; }
+
+}  // namespace runtime

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The room that all text strings of the run share. It counts the bytes of
+// every live text and keeps the storage of freed texts for the next ones,
+// so that a loop of joins reaches a steady state without allocating.
+namespace runtime {
+
+inline constexpr size_t default_string_store_capacity = 1 << 20;
+
+// Takes room for more bytes of text; error 14 when there is none.
+void take_string_room(size_t bytes);
+void give_string_room(size_t bytes);
+
+// Storage for a new text, empty but perhaps with capacity.
+std::string take_string_storage();
+void give_string_storage(std::string&& storage);
+
+void set_string_store_capacity(size_t bytes);
+size_t string_store_used();
+
+}  // namespace runtime

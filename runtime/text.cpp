@@ -1,0 +1,78 @@
+#include "runtime/text.h"
+
+#include <utility>
+
+#include "runtime/raise_error.h"
+#include "runtime/string_store.h"
+
+namespace runtime {
+
+Text::Text(std::string_view bytes) : bytes_(take_string_storage()) { append(bytes); }
+
+Text::Text(Text&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
+
+Text& Text::operator=(Text&& other) noexcept {
+  if (this != &other) {
+    give_string_room(bytes_.size());
+    give_string_storage(std::move(bytes_));
+    bytes_ = std::move(other.bytes_);
+    other.bytes_.clear();
+  }
+  return *this;
+}
+
+Text::~Text() {
+  give_string_room(bytes_.size());
+  give_string_storage(std::move(bytes_));
+}
+
+void Text::append(std::string_view more) {
+  take_string_room(more.size());
+  bytes_.append(more);
+}
+
+void Text::append(char byte) {
+  take_string_room(1);
+  bytes_.push_back(byte);
+}
+
+void Text::clear() {
+  give_string_room(bytes_.size());
+  bytes_.clear();
+}
+
+Text join_texts(Text&& left, std::string_view right) {
+  if (left.size() + right.size() > max_text_length) raise_error(error::illegal_function_call);
+  Text result = std::move(left);
+  result.append(right);
+  return result;
+}
+
+Text join_texts(std::string_view left, std::string_view right) {
+  if (left.size() + right.size() > max_text_length) raise_error(error::illegal_function_call);
+  Text result(left);
+  result.append(right);
+  return result;
+}
+
+Text make_one_character_text(int code) {
+  if (code < 0 || code > 255) raise_error(error::illegal_function_call);
+  char byte = static_cast<char>(code);
+  return Text(std::string_view(&byte, 1));
+}
+
+Text lower_case_copy(std::string_view text) {
+  Text copy(text);
+  char* data = copy.data();
+  for (size_t i = 0; i < copy.size(); ++i)
+    if (data[i] >= 'A' && data[i] <= 'Z') data[i] = static_cast<char>(data[i] + ('a' - 'A'));
+  return copy;
+}
+
+int find_text(std::string_view text, std::string_view pattern) {
+  if (text.empty() || pattern.empty()) return 0;
+  size_t at = text.find(pattern);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at + 1);
+}
+
+}  // namespace runtime

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The run's text strings: byte strings of 0 to 32,767 bytes in the DOS code
+// page, held in the string store. A text made by an operation is a temporary
+// (an rvalue here): the next operation that takes it uses it up.
+namespace runtime {
+
+inline constexpr size_t max_text_length = 32767;
+
+class Text {
+ public:
+  Text() = default;
+  // A new text holding a copy of the bytes; error 14 when the store is full.
+  explicit Text(std::string_view bytes);
+  Text(Text&& other) noexcept;
+  Text& operator=(Text&& other) noexcept;
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+  ~Text();
+
+  std::string_view bytes() const { return bytes_; }
+  char* data() { return bytes_.data(); }
+  size_t size() const { return bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
+
+  // Appends bytes, with the store's room checked; the caller keeps the
+  // length within max_text_length.
+  void append(std::string_view more);
+  void append(char byte);
+  void clear();
+
+ private:
+  std::string bytes_;
+};
+
+// Join texts: left, then right, as a new text; error 5 past 32,767 bytes.
+// A temporary left operand lends its storage to the result.
+Text join_texts(Text&& left, std::string_view right);
+Text join_texts(std::string_view left, std::string_view right);
+
+// Make one-character text; error 5 for a code outside 0 to 255.
+Text make_one_character_text(int code);
+
+// Lower-case copy: A to Z become a to z, every other byte stays.
+Text lower_case_copy(std::string_view text);
+
+// Find: the 1-based position of the first occurrence of pattern, 0 if none.
+int find_text(std::string_view text, std::string_view pattern);
+
+}  // namespace runtime
