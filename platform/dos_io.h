@@ -20,6 +20,12 @@ inline constexpr uint16_t null_device = 0x0004;
 inline constexpr uint16_t character_device = 0x0080;
 }  // namespace device_bits
 
+// A character device with a console bit is the console.
+inline bool is_console_device(uint16_t info) {
+  return (info & device_bits::character_device) &&
+         (info & (device_bits::console_input | device_bits::console_output));
+}
+
 // DOS 44h, 00h: get device information.
 DosAnswer dos_get_device_info(uint16_t handle);
 

@@ -38,10 +38,7 @@ ConsoleState console;
 // An item this long never fits, wherever the line stands.
 constexpr size_t always_too_long = 256;
 
-bool is_console(DosAnswer info) {
-  return info.ok() && (info.value & device_bits::character_device) &&
-         (info.value & (device_bits::console_input | device_bits::console_output));
-}
+bool is_console(DosAnswer info) { return info.ok() && is_console_device(info.value); }
 
 int rows_reported() {
   if (auto vga = bios_get_video_state()) return vga->rows;

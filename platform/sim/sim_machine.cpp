@@ -67,7 +67,7 @@ DosAnswer dos_write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
     return DosAnswer::success(count);
   }
   if (handle != standard_output) return DosAnswer::failure(dos_error::invalid_handle);
-  if (settings.standard_output_device & device_bits::console_output) {
+  if (is_console_device(settings.standard_output_device)) {
     for (uint16_t i = 0; i < count; ++i) bios_teletype(bytes[i]);
     return DosAnswer::success(count);
   }

@@ -1,0 +1,80 @@
+#include "runtime/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/sim/sim_machine.h"
+#include "runtime/console.h"
+#include "runtime/string_store.h"
+
+namespace runtime {
+namespace {
+
+// Runs code on a machine whose standard output is a file and returns the
+// exit status; the report, if any, is in the simulated standard output.
+int run_redirected(const std::function<void()>& code) {
+  platform::sim::SimulatedMachine machine;
+  machine.standard_output_device = platform::sim::disk_file;
+  platform::sim::boot(machine);
+  console_start();
+  return platform::sim::run_to_end(code);
+}
+
+std::string report_message() {
+  const std::string& out = platform::sim::standard_output();
+  size_t end = out.find(" in Zeile");
+  return out.substr(2, end == std::string::npos ? std::string::npos : end - 2);
+}
+
+TEST(Text, JoinsUpToTheLongestTextAndRefusesOneByteMore) {
+  std::string half(max_text_length - 1, 'a');
+  int status = run_redirected([&] {
+    Text joined = join_texts(Text(half), "b");
+    EXPECT_EQ(joined.size(), max_text_length);
+    join_texts(std::move(joined), "c");
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(report_message(), "Unzul\x84ssiger Funktionsaufruf");
+}
+
+TEST(Text, FullStringStoreRaisesError14) {
+  int status = run_redirected([] {
+    set_string_store_capacity(100);
+    Text kept(std::string(60, 'a'));
+    Text more(std::string(60, 'b'));
+  });
+  set_string_store_capacity(default_string_store_capacity);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(report_message(), "Platz f\x81r Zeichenkette nicht ausreichend");
+}
+
+TEST(Text, TemporariesGiveTheirRoomBack) {
+  size_t before = string_store_used();
+  {
+    Text variable("name");
+    Text line = join_texts(join_texts(join_texts("ren ", "\""), variable.bytes()), "\"");
+    EXPECT_EQ(line.bytes(), "ren \"name\"");
+    variable = std::move(line);
+    EXPECT_EQ(string_store_used(), before + 10);
+  }
+  EXPECT_EQ(string_store_used(), before);
+}
+
+TEST(Text, OneCharacterTextTakesOnlyByteCodes) {
+  EXPECT_EQ(make_one_character_text(34).bytes(), "\"");
+  EXPECT_EQ(make_one_character_text(0).bytes(), std::string(1, '\0'));
+  EXPECT_EQ(run_redirected([] { make_one_character_text(256); }), 1);
+  EXPECT_EQ(report_message(), "Unzul\x84ssiger Funktionsaufruf");
+}
+
+TEST(Text, LowerCaseCopyAndFindTouchOnlyAsciiLetters) {
+  Text lowered = lower_case_copy("ZU Viele D\x8E" "teien @[`{");
+  EXPECT_EQ(lowered.bytes(), "zu viele d\x8E" "teien @[`{");
+  EXPECT_EQ(find_text("xx zu viele dateien", "zu viele dateien"), 4);
+  EXPECT_EQ(find_text("zu  viele dateien", "zu viele dateien"), 0);
+  EXPECT_EQ(find_text("", "a"), 0);
+}
+
+}  // namespace
+}  // namespace runtime
