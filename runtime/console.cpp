@@ -214,6 +214,19 @@ OutputPosition output_position() { return OutputPosition{console.row, console.co
 
 int text_window_last_row() { return console.height - 1; }
 
+void show_cursor_at_output() {
+  if (!is_text_mode(bios_get_video_mode().mode)) return;
+  place_cursor();
+  bios_set_cursor_shape(console.normal_shape);
+}
+
+void take_output_position_from_cursor() {
+  CursorState cursor = bios_read_cursor(console.page);
+  console.row = cursor.row + 1;
+  console.column = cursor.column + 1;
+  bios_set_cursor_shape(hidden_cursor_shape);
+}
+
 void restore_cursor_shape() {
   if (!console.started) return;
   place_cursor();

@@ -30,6 +30,14 @@ bool standard_output_redirected();
 OutputPosition output_position();
 int text_window_last_row();
 
+// Shows the cursor in its normal shape at the output position, for the
+// time another program writes to the screen.
+void show_cursor_at_output();
+
+// Takes the output position from where the cursor now stands and hides the
+// cursor again.
+void take_output_position_from_cursor();
+
 // Gives the cursor the shape it had at start, at the output position.
 void restore_cursor_shape();
 

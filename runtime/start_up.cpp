@@ -1,24 +1,20 @@
 #include "runtime/start_up.h"
 
-#include "platform/ctrl_break.h"
 #include "runtime/console.h"
+#include "runtime/ctrl_break_setting.h"
+#include "runtime/run_handlers.h"
 
 namespace runtime {
 
-namespace {
-bool ctrl_break_at_start = false;
-bool ctrl_break_saved = false;
-}  // namespace
-
 void start_up() {
+  install_run_handlers();
   console_start();
-  ctrl_break_at_start = platform::dos_get_ctrl_break();
-  ctrl_break_saved = true;
-  platform::dos_set_ctrl_break(false);
+  take_ctrl_break_setting();
 }
 
 void put_back_system_state() {
-  if (ctrl_break_saved) platform::dos_set_ctrl_break(ctrl_break_at_start);
+  put_back_ctrl_break_setting();
+  put_back_start_vectors();
 }
 
 }  // namespace runtime
