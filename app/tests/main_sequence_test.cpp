@@ -1,0 +1,65 @@
+#include "app/main_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ctrl_break.h"
+#include "platform/interrupt_vectors.h"
+#include "platform/sim/sim_machine.h"
+#include "platform/video_bios.h"
+#include "runtime/start_up.h"
+
+namespace app {
+namespace {
+
+using platform::sim::screen_row;
+
+std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+int run_program(const platform::sim::SimulatedMachine& machine) {
+  platform::sim::boot(machine);
+  return platform::sim::run_to_end([] {
+    runtime::start_up();
+    run_main_sequence();
+  });
+}
+
+TEST(MainSequence, ShowsBannerAndSummaryFromTheTopOfTheScreen) {
+  platform::sim::SimulatedMachine machine;
+  machine.video.cursor = platform::CursorState{24, 0, 0x0607};
+  EXPECT_EQ(run_program(machine), 0);
+  EXPECT_EQ(screen_row(0), padded("VELTMORA - Rename Liste erzeugen."));
+  EXPECT_EQ(screen_row(1), padded("Linux-Ausgabe, Version 1.2 vom 14.06.2006"));
+  EXPECT_EQ(screen_row(2), padded("Siehe auch https://veltmora.example.org/"));
+  EXPECT_EQ(screen_row(3), padded(""));
+  EXPECT_EQ(screen_row(4), padded("Dateien: 0 "));
+  EXPECT_EQ(screen_row(5), padded("Ausgaben stehen in der Datei VELTMORA.AUS und VELTMORA.AUT"));
+  platform::CursorState cursor = platform::bios_read_cursor(0);
+  EXPECT_EQ(cursor.row, 6);
+  EXPECT_EQ(cursor.column, 0);
+  // The cursor gets back the shape it had at start.
+  EXPECT_EQ(cursor.shape, 0x0607);
+}
+
+TEST(MainSequence, PutsBackCtrlBreakCheckingAndEveryVector) {
+  platform::sim::SimulatedMachine machine;
+  machine.ctrl_break_checking = true;
+  platform::sim::boot(machine);
+  std::vector<platform::FarPtr> at_start;
+  for (int v = 0; v < 256; ++v) at_start.push_back(platform::dos_get_vector(static_cast<uint8_t>(v)));
+  bool checking_during_run = true;
+  EXPECT_EQ(platform::sim::run_to_end([&] {
+              runtime::start_up();
+              checking_during_run = platform::dos_get_ctrl_break();
+              run_main_sequence();
+            }),
+            0);
+  EXPECT_FALSE(checking_during_run);
+  EXPECT_TRUE(platform::dos_get_ctrl_break());
+  for (int v = 0; v < 256; ++v)
+    EXPECT_EQ(platform::dos_get_vector(static_cast<uint8_t>(v)), at_start[v]) << v;
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,99 @@
+#include "tests/support/tmux_pane.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+namespace test_support {
+
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+std::string capture(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  ::pclose(pipe);
+  return out;
+}
+
+int next_pane_number = 0;
+
+}  // namespace
+
+bool tmux_available() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+TmuxPane::TmuxPane(int columns, int rows, const std::string& directory)
+    : socket_("veltmora-test-" + std::to_string(::getpid()) + "-" +
+              std::to_string(next_pane_number++)) {
+  tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+       std::to_string(rows) + " -c " + quoted(directory) +
+       " 'env -i PATH=/usr/bin:/bin TERM=xterm-256color LANG=C.UTF-8 HOME=/tmp PS1=\"$ \" "
+       "bash --norc --noprofile'");
+  wait_for_text("$");
+}
+
+TmuxPane::~TmuxPane() { tmux("kill-server"); }
+
+std::string TmuxPane::tmux(const std::string& arguments) {
+  return capture("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+}
+
+void TmuxPane::run(const std::string& command_line) {
+  tmux("send-keys -t 0 -l " + quoted(command_line));
+  tmux("send-keys -t 0 Enter");
+}
+
+void TmuxPane::send_keys(const std::string& keys) { tmux("send-keys -t 0 " + keys); }
+
+bool TmuxPane::wait_for_file(const std::string& path, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::access(path.c_str(), F_OK) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool TmuxPane::wait_for_text(const std::string& text, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& row : rows())
+      if (row.find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+std::vector<std::string> TmuxPane::rows() {
+  std::vector<std::string> lines;
+  std::istringstream in(tmux("capture-pane -p -t 0"));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+int TmuxPane::cursor_row() { return std::atoi(tmux("display -p -t 0 '#{cursor_y}'").c_str()); }
+
+int TmuxPane::cursor_column() {
+  return std::atoi(tmux("display -p -t 0 '#{cursor_x}'").c_str());
+}
+
+}  // namespace test_support

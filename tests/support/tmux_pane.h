@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A terminal of fixed size for tests: a detached tmux session on a server of
+// its own, running a shell in which the test types.
+namespace test_support {
+
+class TmuxPane {
+ public:
+  TmuxPane(int columns, int rows, const std::string& directory);
+  ~TmuxPane();
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  // Types the text and presses Enter.
+  void run(const std::string& command_line);
+  // Sends keys as tmux names them ("a", "C-c", "Enter").
+  void send_keys(const std::string& keys);
+  // Waits until a file exists (a command's marker that it has ended).
+  bool wait_for_file(const std::string& path, int timeout_ms = 10000);
+  // Waits until the pane shows the text somewhere.
+  bool wait_for_text(const std::string& text, int timeout_ms = 10000);
+
+  std::vector<std::string> rows();
+  int cursor_row();
+  int cursor_column();
+
+ private:
+  std::string tmux(const std::string& arguments);
+  std::string socket_;
+};
+
+// True when the tmux binary can be run here.
+bool tmux_available();
+
+}  // namespace test_support
