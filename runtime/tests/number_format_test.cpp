@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <random>
+
+#include "fuzz/reference_number_format.h"
 
 namespace runtime {
 namespace {
@@ -55,6 +58,17 @@ TEST(NumberFormat, AllNinesCarryIntoANewDigit) {
 TEST(NumberFormat, ItemIsNeverLongerThanFourteenBytes) {
   for (float v : {-1.2345678e-38f, -1.1754942e-38f, -3.4028235e38f, -1.2345678e-10f})
     EXPECT_LE(format_number(v).size(), 14u) << v;
+}
+
+TEST(NumberFormat, AgreesWithAnIndependentFormattingOnASample) {
+  std::mt19937 random(20061406);
+  auto check = [](uint32_t bits) {
+    float value = std::bit_cast<float>(bits);
+    ASSERT_EQ(format_number(value), reference::number_item(value)) << std::hex << bits;
+  };
+  for (int i = 0; i < 1000000; ++i) check(static_cast<uint32_t>(random()));
+  // Every whole number a file count can reach on the way to 2^24, sampled.
+  for (uint32_t n = 0; n <= (1u << 24); n += 997) check(std::bit_cast<uint32_t>(float(n)));
 }
 
 }  // namespace
