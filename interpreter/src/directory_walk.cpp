@@ -174,6 +174,11 @@ private:
                 patterns.push_back(&pattern);
             pending_.erase(own);
         }
+        if (options_.recursive && options_.bare && has_line_end(dos_path)) {
+            // Every full path below would be cut into two lines.
+            warn("Name mit Zeilenende ausgelassen", dos_path);
+            return;
+        }
         DIR* dir = ::opendir(linux_path.c_str());
         if (dir == nullptr) {
             warn(errno == EACCES ? "Zugriff verweigert" : "Verzeichnis nicht lesbar", dos_path);

@@ -1,6 +1,7 @@
 #include "listing_format.hpp"
 
 #include "name_order.hpp"
+#include "printable.hpp"
 
 #include <cstdio>
 #include <ctime>
@@ -68,7 +69,7 @@ std::string format_long(const Listing& listing, const DirOptions& options)
             if (i != 0)
                 out += line_end;
             out += " Verzeichnis von ";
-            append_text(out, listing.directories[entry.directory], options.lower_case);
+            append_text(out, printable(listing.directories[entry.directory]), options.lower_case);
             out += line_end;
             out += line_end;
         }

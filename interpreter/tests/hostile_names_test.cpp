@@ -100,5 +100,19 @@ TEST(HostileDirectories, WalkedWithTheirNamesExceptThoseWithLineEnds)
     EXPECT_EQ(run.err, expand("veltmora-cmd: Name mit Zeilenende ausgelassen - {root}\\bad\\ndir\n", dir.dos_root()));
 }
 
+TEST(HostileDirectories, ACurrentDirectoryWithALineEndGivesNoFullPaths)
+{
+    TempTree dir;
+    dir.add({"bad\rplace/f"});
+    const RunResult walked = run_command(dir.path("bad\rplace"), "dir /s /b");
+    EXPECT_EQ(walked.out, "");
+    EXPECT_EQ(walked.exit_code, 1);
+    EXPECT_EQ(walked.err, expand("veltmora-cmd: Name mit Zeilenende ausgelassen - {root}\\bad\\rplace\n"
+                                 "veltmora-cmd: Datei nicht gefunden\n",
+                                 dir.dos_root()));
+    // Bare names alone carry no path, so they are listed.
+    EXPECT_EQ(run_command(dir.path("bad\rplace"), "dir /b").out, "f\r\n");
+}
+
 } // namespace
 } // namespace veltmora::cmd::testing
