@@ -19,7 +19,7 @@ constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 bool has_line_end(std::string_view name)
 {
-    return name.find_first_of("\r\n") != std::string_view::npos;
+    return std::any_of(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
 EntryKind kind_of(mode_t mode)

@@ -1,6 +1,7 @@
 #include "name_order.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace veltmora::cmd {
@@ -8,7 +9,18 @@ namespace veltmora::cmd {
 int compare_folded(std::string_view a, std::string_view b)
 {
     const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
+    std::size_t i = 0;
+    // Long shared prefixes are common in big directories; skip equal bytes
+    // eight at a time, since bytes that are equal are equal when folded too.
+    for (; i + 8 <= common; i += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            break;
+    }
+    for (; i < common; ++i) {
         const unsigned char x = fold_upper(static_cast<unsigned char>(a[i]));
         const unsigned char y = fold_upper(static_cast<unsigned char>(b[i]));
         if (x != y)
