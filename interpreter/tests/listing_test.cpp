@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Subdirectories, ListingTest, ::testing::Values(
     ListingCase{"dir config /s /b", {}},
     ListingCase{"dir config /s /a:-d /b", {"{root}\\.git\\config"}},
     ListingCase{"dir config /s /a:-h /b", {}},
+    ListingCase{"dir .git /s /b", {"{root}\\.git\\config"}}, // named, so searched
     ListingCase{"dir *.txt sub\\*.doc /s /b /o:n", {
         "{root}\\a.txt", "{root}\\B.TXT", "{root}\\sub\\x.txt", "{root}\\sub\\Y.DOC", "{root}\\sub\\inner\\k.txt"}}));
 
