@@ -1,0 +1,19 @@
+#pragma once
+
+#include "dir_options.hpp"
+
+#include <string>
+#include <vector>
+
+namespace veltmora::cmd {
+
+struct DirOutcome {
+    std::string output;                // the listing's bytes
+    std::vector<std::string> messages; // for standard error
+    int exit_code = 0;                 // see exit_codes.hpp
+};
+
+// Carries out dir with the given patterns (DOS paths) relative to `cwd`.
+DirOutcome run_dir(const std::vector<std::string>& patterns, const DirOptions& options, const std::string& cwd);
+
+} // namespace veltmora::cmd

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "dir_options.hpp"
+#include "listing.hpp"
+#include "name_pattern.hpp"
+
+#include <string>
+#include <vector>
+
+namespace veltmora::cmd {
+
+// A directory to read and the patterns its names are matched against.
+struct Root {
+    std::string linux_path;
+    std::vector<NamePattern> patterns;
+};
+
+struct Collected {
+    Listing listing;
+    std::vector<std::string> warnings; // for standard error, already printable
+};
+
+// Reads the roots (each once) into one listing in output order: without /s,
+// root by root in the given order; with /s, each directory's own entries
+// then its subdirectories in name order, depth first.
+Collected collect_listing(std::vector<Root> roots, const DirOptions& options);
+
+} // namespace veltmora::cmd

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltmora::cmd {
+
+// A DOS path taken apart: drive C: is the Linux root and the only drive.
+struct DosPath {
+    bool absolute = false;           // began with '\' (after any drive)
+    std::vector<std::string> parts;  // between backslashes; empty parts dropped
+    bool ends_in_separator = false;  // "sub\", "\", "C:" or "" name a directory
+};
+
+// Pure. Empty when the path names a drive other than C:.
+std::optional<DosPath> split_dos_path(std::string_view text);
+
+// Linux paths here are absolute and lexical: "/" or "/a/b".
+std::string join_linux_path(const std::string& directory, std::string_view name);
+std::string parent_linux_path(const std::string& path);
+
+// "/home/user" -> "C:\home\user"; "/" -> "C:\".
+std::string dos_display_path(const std::string& linux_path);
+
+// The on-disk spelling of `name` inside `directory`, ignoring the case of
+// A-Z/a-z: the exact spelling wins, then the all-lower-case one, then the
+// first other match in byte order.
+std::optional<std::string> find_spelling(const std::string& directory, std::string_view name);
+
+// Follows `parts` from `start`, each looked up with find_spelling and each a
+// directory; "." stays, ".." goes up (never above "/"). Empty when a part is missing.
+std::optional<std::string> resolve_directory(std::string start, const std::vector<std::string>& parts,
+                                             std::size_t count);
+
+bool is_directory(const std::string& linux_path);
+
+} // namespace veltmora::cmd

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "command_line.hpp"
+
+#include <string>
+#include <variant>
+
+namespace veltmora::cmd {
+
+struct RedirectionFailure {
+    std::string message;
+};
+
+// Opens (creating or truncating for '>') the target, relative to `cwd`.
+// Returns the open file descriptor.
+std::variant<int, RedirectionFailure> open_redirection(const Redirection& redirection,
+                                                       const std::string& cwd);
+
+} // namespace veltmora::cmd
