@@ -1,7 +1,7 @@
-#include "command_line.hpp"
+#include "command_line.h"
 
-#include "name_order.hpp"
-#include "printable.hpp"
+#include "name_order.h"
+#include "printable.h"
 
 namespace veltmora::cmd {
 namespace {

@@ -1,12 +1,12 @@
-#include "dir_command.hpp"
+#include "dir_command.h"
 
-#include "directory_walk.hpp"
-#include "dos_path.hpp"
-#include "exit_codes.hpp"
-#include "listing_format.hpp"
-#include "listing_order.hpp"
-#include "name_pattern.hpp"
-#include "printable.hpp"
+#include "directory_walk.h"
+#include "dos_path.h"
+#include "exit_codes.h"
+#include "listing_format.h"
+#include "listing_order.h"
+#include "name_pattern.h"
+#include "printable.h"
 
 #include <map>
 #include <optional>

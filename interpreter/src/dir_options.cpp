@@ -1,7 +1,7 @@
-#include "dir_options.hpp"
+#include "dir_options.h"
 
-#include "name_order.hpp"
-#include "printable.hpp"
+#include "name_order.h"
+#include "printable.h"
 
 namespace veltmora::cmd {
 namespace {

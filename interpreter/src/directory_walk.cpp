@@ -1,9 +1,9 @@
-#include "directory_walk.hpp"
+#include "directory_walk.h"
 
-#include "dos_path.hpp"
-#include "listing_order.hpp"
-#include "name_order.hpp"
-#include "printable.hpp"
+#include "dos_path.h"
+#include "listing_order.h"
+#include "name_order.h"
+#include "printable.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "dos_path.hpp"
+#include "dos_path.h"
 
-#include "name_order.hpp"
+#include "name_order.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
-#include "listing_format.hpp"
+#include "listing_format.h"
 
-#include "name_order.hpp"
-#include "printable.hpp"
+#include "name_order.h"
+#include "printable.h"
 
 #include <cstdio>
 #include <ctime>

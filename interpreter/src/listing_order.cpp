@@ -1,6 +1,6 @@
-#include "listing_order.hpp"
+#include "listing_order.h"
 
-#include "name_order.hpp"
+#include "name_order.h"
 
 #include <algorithm>
 

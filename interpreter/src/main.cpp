@@ -1,11 +1,11 @@
 // veltmora-cmd: the bundled command interpreter. It carries out one dir
 // command with output redirection and nothing else; it has no way to start
 // another program.
-#include "command_line.hpp"
-#include "dir_command.hpp"
-#include "exit_codes.hpp"
-#include "name_order.hpp"
-#include "redirection.hpp"
+#include "command_line.h"
+#include "dir_command.h"
+#include "exit_codes.h"
+#include "name_order.h"
+#include "redirection.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "name_order.hpp"
+#include "name_order.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "name_pattern.hpp"
+#include "name_pattern.h"
 
-#include "name_order.hpp"
+#include "name_order.h"
 
 namespace veltmora::cmd {
 

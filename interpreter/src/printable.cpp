@@ -1,4 +1,4 @@
-#include "printable.hpp"
+#include "printable.h"
 
 namespace veltmora::cmd {
 

@@ -1,9 +1,9 @@
-#include "redirection.hpp"
+#include "redirection.h"
 
-#include "dos_path.hpp"
-#include "name_order.hpp"
-#include "name_pattern.hpp"
-#include "printable.hpp"
+#include "dos_path.h"
+#include "name_order.h"
+#include "name_pattern.h"
+#include "printable.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The /a switch and the Linux meaning of the DOS attributes: hidden is a
 // leading dot, read-only is no write bit, system is neither file nor directory.
-#include "expand.hpp"
-#include "run_interpreter.hpp"
-#include "temp_tree.hpp"
+#include "expand.h"
+#include "run_interpreter.h"
+#include "temp_tree.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

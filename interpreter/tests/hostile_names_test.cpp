@@ -1,8 +1,8 @@
 // Names that could break a listing or a shell: they are listed byte for
 // byte, selected literally, and never make anything run or get written.
-#include "expand.hpp"
-#include "run_interpreter.hpp"
-#include "temp_tree.hpp"
+#include "expand.h"
+#include "run_interpreter.h"
+#include "temp_tree.h"
 
 #include <gtest/gtest.h>
 

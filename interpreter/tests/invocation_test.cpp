@@ -1,6 +1,6 @@
 // How the interpreter is called: /C and the command text.
-#include "run_interpreter.hpp"
-#include "temp_tree.hpp"
+#include "run_interpreter.h"
+#include "temp_tree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The listing without /b: a block per directory, then totals.
-#include "expand.hpp"
-#include "run_interpreter.hpp"
-#include "temp_tree.hpp"
+#include "expand.h"
+#include "run_interpreter.h"
+#include "temp_tree.h"
 
 #include <gtest/gtest.h>
 

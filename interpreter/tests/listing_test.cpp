@@ -1,8 +1,8 @@
 // Which names a dir command lists, run through the real executable in a
 // real directory tree and compared byte for byte.
-#include "expand.hpp"
-#include "run_interpreter.hpp"
-#include "temp_tree.hpp"
+#include "expand.h"
+#include "run_interpreter.h"
+#include "temp_tree.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

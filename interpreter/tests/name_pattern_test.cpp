@@ -1,4 +1,4 @@
-#include "name_pattern.hpp"
+#include "name_pattern.h"
 
 #include <gtest/gtest.h>
 

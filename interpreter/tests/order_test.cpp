@@ -1,8 +1,8 @@
 // The order of a listing: /o keys, name order, the directory's own order
 // and the walk order of /s.
-#include "expand.hpp"
-#include "run_interpreter.hpp"
-#include "temp_tree.hpp"
+#include "expand.h"
+#include "run_interpreter.h"
+#include "temp_tree.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Output redirection: which file gets the listing, and that it exists
 // before the directory is read.
-#include "expand.hpp"
-#include "run_interpreter.hpp"
-#include "temp_tree.hpp"
+#include "expand.h"
+#include "run_interpreter.h"
+#include "temp_tree.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Commands that are refused: nothing runs, nothing is written.
-#include "run_interpreter.hpp"
-#include "temp_tree.hpp"
+#include "run_interpreter.h"
+#include "temp_tree.h"
 
 #include <gtest/gtest.h>
 

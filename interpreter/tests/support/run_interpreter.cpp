@@ -1,6 +1,6 @@
-#include "run_interpreter.hpp"
+#include "run_interpreter.h"
 
-#include "temp_tree.hpp"
+#include "temp_tree.h"
 
 #include <fcntl.h>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "temp_tree.hpp"
+#include "temp_tree.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dir_options.hpp"
+#include "dir_options.h"
 
 #include <optional>
 #include <string>

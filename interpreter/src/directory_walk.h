@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dir_options.hpp"
-#include "listing.hpp"
-#include "name_pattern.hpp"
+#include "dir_options.h"
+#include "listing.h"
+#include "name_pattern.h"
 
 #include <string>
 #include <vector>

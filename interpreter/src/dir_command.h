@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dir_options.hpp"
+#include "dir_options.h"
 
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@ namespace veltmora::cmd {
 struct DirOutcome {
     std::string output;                // the listing's bytes
     std::vector<std::string> messages; // for standard error
-    int exit_code = 0;                 // see exit_codes.hpp
+    int exit_code = 0;                 // see exit_codes.h
 };
 
 // Carries out dir with the given patterns (DOS paths) relative to `cwd`.

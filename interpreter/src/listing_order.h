@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dir_options.hpp"
-#include "listing.hpp"
+#include "dir_options.h"
+#include "listing.h"
 
 #include <cstddef>
 #include <string_view>
