@@ -1,5 +1,6 @@
 #include "app/main_sequence.h"
 
+#include "app/listing_step.h"
 #include "runtime/console.h"
 #include "runtime/interruption_poll.h"
 #include "runtime/termination.h"
@@ -21,6 +22,7 @@ void run_main_sequence() {
   write_text("Siehe auch https://veltmora.example.org/", Ending::line_end);
   interruption_poll();
   write_text("", Ending::line_end);
+  run_listing_step();
 
   float file_count = 0.0f;
 

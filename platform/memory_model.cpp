@@ -62,7 +62,7 @@ uint16_t block_paragraphs(uint16_t segment) {
 
 uint16_t memory_top_segment() { return top; }
 
-DosAnswer dos_resize_block(uint16_t segment, uint16_t paragraphs, uint16_t* max_paragraphs) {
+DosAnswer resize_block(uint16_t segment, uint16_t paragraphs, uint16_t* max_paragraphs) {
   Block* block = find_block(segment);
   if (!block) return DosAnswer::failure(dos_error::invalid_block);
   uint32_t room = room_above(*block);

@@ -22,8 +22,12 @@ uint16_t allocate_rest();
 uint16_t block_paragraphs(uint16_t segment);
 uint16_t memory_top_segment();
 
-// DOS 4Ah: resize memory block. When the block cannot grow that far, the
-// answer is error 8 and max_paragraphs holds the largest size it can have.
+// Resizes a block as the memory allows. When the block cannot grow that far,
+// the answer is error 8 and max_paragraphs holds the largest size it can have.
+DosAnswer resize_block(uint16_t segment, uint16_t paragraphs, uint16_t* max_paragraphs);
+
+// DOS 4Ah: resize memory block. Each machine answers it: the host from the
+// memory alone, the simulated machine with the refusals a test sets.
 DosAnswer dos_resize_block(uint16_t segment, uint16_t paragraphs, uint16_t* max_paragraphs);
 
 }  // namespace platform

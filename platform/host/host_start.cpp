@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/bundled_interpreter.h"
 #include "platform/host/code_page.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/terminal.h"
@@ -37,6 +38,14 @@ VideoAtBoot video_from_terminal() {
   return video;
 }
 
+// As DOS's own shell would have set it; first, so that it always fits.
+void add_bundled_interpreter(std::vector<std::string>& environment) {
+  bool named = std::any_of(environment.begin(), environment.end(),
+                           [](const std::string& v) { return v.rfind("COMSPEC=", 0) == 0; });
+  if (named) return;
+  if (auto path = bundled_interpreter_path()) environment.insert(environment.begin(), "COMSPEC=" + *path);
+}
+
 }  // namespace
 
 void start_host(int argc, char** argv, char** envp) {
@@ -47,6 +56,7 @@ void start_host(int argc, char** argv, char** envp) {
   machine.arguments.assign(argv + std::min(argc, 1), argv + argc);
   for (char** variable = envp; variable && *variable; ++variable)
     machine.environment.emplace_back(*variable);
+  add_bundled_interpreter(machine.environment);
 
   attach_terminal();
   load_code_page();

@@ -3,6 +3,7 @@
 #include "platform/display.h"
 #include "platform/dos_io.h"
 #include "platform/process_end.h"
+#include "platform/sim/sim_exec.h"
 #include "platform/video_bios.h"
 
 namespace platform {
@@ -19,6 +20,7 @@ void boot(const SimulatedMachine& machine) {
   settings = machine;
   standard_output_bytes.clear();
   printer_bytes.clear();
+  reset_exec();
   boot_machine(machine);
 }
 

@@ -1,0 +1,250 @@
+// DOS 4Bh on the host: the program runs as a Linux child process, with the
+// terminal handed to it until it ends.
+#include "platform/dos_exec.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include "platform/host/terminal.h"
+#include "platform/program_prefix.h"
+#include "platform/video_bios.h"
+
+namespace platform {
+
+namespace {
+
+// The DOS path limit is far below this; it only bounds a string with no NUL.
+constexpr size_t path_limit = 4096;
+
+struct ErrnoRow {
+  int error_number;
+  uint16_t dos_error;
+};
+
+// How a failed load reads in DOS's terms.
+constexpr ErrnoRow exec_errors[] = {
+    {ENOENT, dos_error::file_not_found},     {ENOTDIR, dos_error::path_not_found},
+    {ELOOP, dos_error::path_not_found},      {ENAMETOOLONG, dos_error::path_not_found},
+    {EACCES, dos_error::access_denied},      {EPERM, dos_error::access_denied},
+    {EISDIR, dos_error::access_denied},      {ETXTBSY, dos_error::access_denied},
+    {ENOEXEC, dos_error::bad_format},        {ELIBBAD, dos_error::bad_format},
+    {ENOMEM, dos_error::not_enough_memory},  {E2BIG, dos_error::not_enough_memory},
+    {EAGAIN, dos_error::not_enough_memory},
+};
+
+uint16_t dos_error_of(int error_number) {
+  for (const ErrnoRow& row : exec_errors)
+    if (row.error_number == error_number) return row.dos_error;
+  return dos_error::access_denied;
+}
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::string joined(const std::string& directory, std::string_view part) {
+  std::string path = directory;
+  if (path.back() != '/') path += '/';
+  return path.append(part);
+}
+
+// The spelling of a part on disk: exact, then all lower case, then the first
+// other spelling in byte order; empty when there is none.
+std::string find_part(const std::string& directory, std::string_view part) {
+  if (exists(joined(directory, part))) return std::string(part);
+  std::string lowered(part);
+  for (char& c : lowered) c = lower(c);
+  if (exists(joined(directory, lowered))) return lowered;
+  std::string best;
+  if (DIR* listing = opendir(directory.c_str())) {
+    while (dirent* entry = readdir(listing)) {
+      std::string_view name = entry->d_name;
+      if (same_ignoring_case(name, part) && (best.empty() || name < best)) best = name;
+    }
+    closedir(listing);
+  }
+  return best;
+}
+
+struct ProgramPath {
+  std::string linux_path;
+  uint16_t error = 0;
+};
+
+// C: is "/", a path without a leading separator starts in the working
+// directory; both separators count, as they do for DOS.
+ProgramPath linux_path_of(std::string_view dos_path) {
+  if (dos_path.size() >= 2 && dos_path[1] == ':') {
+    if (lower(dos_path[0]) != 'c') return ProgramPath{"", dos_error::path_not_found};
+    dos_path.remove_prefix(2);
+  }
+  std::string path = "/";
+  if (dos_path.empty() || (dos_path[0] != '\\' && dos_path[0] != '/')) {
+    char here[path_limit];
+    if (!getcwd(here, sizeof here)) return ProgramPath{"", dos_error::path_not_found};
+    path = here;
+  }
+  while (!dos_path.empty()) {
+    size_t end = dos_path.find_first_of("\\/");
+    std::string_view part = dos_path.substr(0, end);
+    dos_path.remove_prefix(end == std::string_view::npos ? dos_path.size() : end + 1);
+    bool last = dos_path.empty();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      size_t slash = path.find_last_of('/');
+      path.erase(slash == 0 ? 1 : slash);
+      continue;
+    }
+    std::string found = find_part(path, part);
+    if (found.empty())
+      return ProgramPath{"", last ? dos_error::file_not_found : dos_error::path_not_found};
+    path = joined(path, found);
+  }
+  return ProgramPath{path, 0};
+}
+
+// The command tail's text as the two arguments "/C" and the command: the
+// first word, and what follows the blank behind it.
+std::vector<std::string> arguments_of(const std::string& tail) {
+  std::vector<std::string> arguments;
+  if (tail.empty()) return arguments;
+  size_t blank = tail.find(' ');
+  arguments.push_back(tail.substr(0, blank));
+  if (blank != std::string::npos) arguments.push_back(tail.substr(blank + 1));
+  return arguments;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// In the child between fork and exec: only async-signal-safe calls. Every
+// signal gets its default action, the ignored ones included (SIGPIPE,
+// SIGINT, SIGQUIT), and none stays blocked.
+[[noreturn]] void become_program(const char* path, char* const* argv, char* const* envp,
+                                 int report) {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  for (int s = 1; s < NSIG; ++s) sigaction(s, &standard, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve(path, argv, envp);
+  int error_number = errno;
+  (void)!::write(report, &error_number, sizeof error_number);
+  _exit(127);
+}
+
+// The terminal's interrupt and quit signals are the child's affair while it
+// runs; the terminal has its start modes while the reader is paused.
+class TerminalHandedOver {
+ public:
+  TerminalHandedOver() {
+    host::flush_terminal();
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &saved_interrupt_);
+    sigaction(SIGQUIT, &ignore, &saved_quit_);
+  }
+  ~TerminalHandedOver() {
+    sigaction(SIGINT, &saved_interrupt_, nullptr);
+    sigaction(SIGQUIT, &saved_quit_, nullptr);
+  }
+  TerminalHandedOver(const TerminalHandedOver&) = delete;
+  TerminalHandedOver& operator=(const TerminalHandedOver&) = delete;
+
+ private:
+  struct sigaction saved_interrupt_ {};
+  struct sigaction saved_quit_ {};
+};
+
+// The program wrote to the terminal itself: the BIOS cursor is put where the
+// terminal's cursor now stands.
+void take_cursor_from_terminal() {
+  auto position = host::query_cursor_position();
+  if (!position) return;
+  VideoMode mode = bios_get_video_mode();
+  int rows = video_rows();
+  bios_set_cursor_position(mode.page, static_cast<uint8_t>(std::clamp(position->row, 0, rows - 1)),
+                           static_cast<uint8_t>(std::clamp(position->column, 0, mode.columns - 1)));
+}
+
+int wait_for(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// Reads the child's report of a failed exec: 0 when the exec took place.
+int exec_failure(int report) {
+  int error_number = 0;
+  ssize_t n;
+  while ((n = ::read(report, &error_number, sizeof error_number)) < 0 && errno == EINTR) {
+  }
+  return n == static_cast<ssize_t>(sizeof error_number) ? error_number : 0;
+}
+
+}  // namespace
+
+DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
+  ExecParameters block = read_exec_parameters(parameters);
+  ProgramPath program = linux_path_of(read_asciiz(path, path_limit));
+  if (program.error) return DosAnswer::failure(program.error);
+  struct stat info {};
+  if (stat(program.linux_path.c_str(), &info) != 0) return DosAnswer::failure(dos_error_of(errno));
+  if (!S_ISREG(info.st_mode)) return DosAnswer::failure(dos_error::access_denied);
+
+  uint16_t environment = block.environment_segment != 0
+                             ? block.environment_segment
+                             : read_word(FarPtr{psp_segment(), psp_environment_segment});
+  std::vector<std::string> argument_strings{program.linux_path};
+  for (std::string& a : arguments_of(command_tail_text(block.command_tail)))
+    argument_strings.push_back(std::move(a));
+  std::vector<std::string> environment_copy = environment_strings(environment);
+  std::vector<char*> argv = pointers_to(argument_strings);
+  std::vector<char*> envp = pointers_to(environment_copy);
+
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return DosAnswer::failure(dos_error::not_enough_memory);
+  uint16_t error = 0;
+  {
+    TerminalHandedOver handed_over;
+    pid_t child = fork();
+    if (child == 0) become_program(argv[0], argv.data(), envp.data(), report[1]);
+    ::close(report[1]);
+    if (child < 0) {
+      error = dos_error_of(errno);
+    } else {
+      int failure = exec_failure(report[0]);
+      wait_for(child);
+      if (failure != 0) error = dos_error_of(failure);
+      else take_cursor_from_terminal();
+    }
+    ::close(report[0]);
+  }
+  return error ? DosAnswer::failure(error) : DosAnswer::success(0);
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#include "runtime/command_line_memory.h"
+
+#include <algorithm>
+
+#include "platform/dos_types.h"
+#include "platform/memory_model.h"
+#include "platform/program_prefix.h"
+#include "runtime/raise_error.h"
+#include "runtime/string_store.h"
+
+namespace runtime {
+
+namespace {
+
+// The program's image behind its PSP: the code, then the data segment of at
+// most 64 KB; the texts of the run lie above it.
+constexpr uint32_t psp_paragraphs = 0x10;
+constexpr uint32_t code_paragraphs = 0x0280;
+constexpr uint32_t data_paragraphs = 0x1000;
+
+uint32_t paragraphs_in_use(uint32_t granted) {
+  uint32_t image = std::min(granted, psp_paragraphs + code_paragraphs + data_paragraphs);
+  return image + (string_store_used() + 15) / 16;
+}
+
+// Destroyed control blocks and a block DOS does not know end the run with
+// their reports; a want of memory is error 7.
+[[noreturn]] void raise_refusal(uint16_t dos_error) {
+  if (dos_error == platform::dos_error::memory_blocks_destroyed)
+    raise_error(report::dos_memory_damaged);
+  if (dos_error == platform::dos_error::not_enough_memory) raise_error(error::out_of_memory);
+  raise_error(report::far_heap_damaged);
+}
+
+}  // namespace
+
+uint16_t give_spare_memory() {
+  uint16_t psp = platform::psp_segment();
+  uint32_t granted = platform::block_paragraphs(psp);
+  uint32_t kept = std::min(granted, paragraphs_in_use(granted));
+  platform::DosAnswer answer =
+      platform::dos_resize_block(psp, static_cast<uint16_t>(kept), nullptr);
+  if (!answer.ok()) raise_refusal(answer.error);
+  return static_cast<uint16_t>(granted - kept);
+}
+
+void take_memory_back(uint16_t given_back) {
+  uint16_t psp = platform::psp_segment();
+  uint32_t wanted = uint32_t{platform::block_paragraphs(psp)} + given_back;
+  uint16_t offered = 0;
+  platform::DosAnswer answer = platform::dos_resize_block(
+      psp, static_cast<uint16_t>(std::min<uint32_t>(wanted, 0xFFFF)), &offered);
+  if (answer.error == platform::dos_error::not_enough_memory)
+    answer = platform::dos_resize_block(psp, offered, nullptr);
+  if (!answer.ok()) raise_refusal(answer.error);
+}
+
+}  // namespace runtime

@@ -1,0 +1,27 @@
+#include "runtime/command_tail.h"
+
+#include <cstdint>
+
+#include "platform/program_prefix.h"
+#include "platform/real_mode_memory.h"
+#include "runtime/raise_error.h"
+
+namespace runtime {
+
+Text read_command_tail() {
+  if (platform::command_tail_overflowed()) raise_error(error::illegal_function_call);
+  const uint8_t* prefix = platform::memory_at(platform::FarPtr{platform::psp_segment(), 0});
+  // The count byte at 80h is not used; the field ends with the PSP.
+  uint16_t at = platform::psp_tail;
+  while (at < platform::psp_size && prefix[at] == ' ') ++at;
+  Text tail;
+  for (; at < platform::psp_size; ++at) {
+    uint8_t byte = prefix[at];
+    if (byte == 0x0D || byte == 0x00) break;
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 0x20);
+    tail.append(static_cast<char>(byte));
+  }
+  return tail;
+}
+
+}  // namespace runtime
