@@ -163,9 +163,10 @@ int DiskBuffer::finish(int fd) {
   int result = flush(fd);
   int saved = errno;
   struct stat info {};
+  // Truncating to the length gives back the blocks reserved past it; a
+  // hole punched there would be ignored by some file systems.
   if (reserved_end_ > 0 && fstat(fd, &info) == 0 && reserved_end_ > info.st_size)
-    (void)fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, info.st_size,
-                    reserved_end_ - info.st_size);
+    (void)ftruncate(fd, info.st_size);
   reserved_end_ = 0;
   errno = saved;
   return result;
