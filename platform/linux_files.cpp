@@ -157,6 +157,11 @@ MappedPath map_dos_path(std::string_view name, const std::string& current_direct
       return mapped;
     }
     path = joined(path, found);
+    struct stat info {};
+    if (!last && (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+      mapped.error = dos_error::path_not_found;
+      return mapped;
+    }
   }
   mapped.linux_path = path;
   mapped.exists = true;
