@@ -2,6 +2,7 @@
 
 #include "platform/process_end.h"
 #include "runtime/console.h"
+#include "runtime/file_layer.h"
 #include "runtime/start_up.h"
 
 namespace runtime {
@@ -13,6 +14,7 @@ int exit_status_for(ReportCode code) {
 }
 
 void terminate_run(ReportCode code) {
+  close_all();
   restore_cursor_shape();
   put_back_system_state();
   platform::dos_terminate(static_cast<uint8_t>(exit_status_for(code)));

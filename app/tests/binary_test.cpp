@@ -23,6 +23,8 @@ const std::string banner_and_summary =
 
 TEST(Binary, RedirectedOutputGetsBannerAndSummaryByteForByte) {
   TempDirectory directory;
+  // An empty listing, as the interpreter writes when nothing matches.
+  directory.write("veltmora.out", "");
   test_support::ChildRun run;
   run.arguments = {"*.txt"};
   run.directory = directory.path();
@@ -35,12 +37,14 @@ class BinaryInTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    directory_.write("veltmora.out", "");
   }
 
   // Runs the program in the pane with the terminal's modes recorded before
-  // and after, and waits for it to end.
+  // and after, and waits for it to end. The interpreter leaves the prepared
+  // empty listing as it is and writes nothing to the terminal.
   void run_program(TmuxPane& pane) {
-    pane.run("stty -g > before; " + std::string(VELTMORA_BINARY) +
+    pane.run("stty -g > before; COMSPEC=/bin/true " + std::string(VELTMORA_BINARY) +
              " '*.txt'; stty -g > after; touch ended");
     ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
   }

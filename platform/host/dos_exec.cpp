@@ -2,7 +2,6 @@
 // terminal handed to it until it ends.
 #include "platform/dos_exec.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,9 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <string_view>
+#include <string>
 
 #include "platform/host/terminal.h"
+#include "platform/linux_files.h"
 #include "platform/program_prefix.h"
 #include "platform/video_bios.h"
 
@@ -46,77 +46,10 @@ uint16_t dos_error_of(int error_number) {
   return dos_error::access_denied;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool exists(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
-}
-
-std::string joined(const std::string& directory, std::string_view part) {
-  std::string path = directory;
-  if (path.back() != '/') path += '/';
-  return path.append(part);
-}
-
-// The spelling of a part on disk: exact, then all lower case, then the first
-// other spelling in byte order; empty when there is none.
-std::string find_part(const std::string& directory, std::string_view part) {
-  if (exists(joined(directory, part))) return std::string(part);
-  std::string lowered(part);
-  for (char& c : lowered) c = lower(c);
-  if (exists(joined(directory, lowered))) return lowered;
-  std::string best;
-  if (DIR* listing = opendir(directory.c_str())) {
-    while (dirent* entry = readdir(listing)) {
-      std::string_view name = entry->d_name;
-      if (same_ignoring_case(name, part) && (best.empty() || name < best)) best = name;
-    }
-    closedir(listing);
-  }
-  return best;
-}
-
-struct ProgramPath {
-  std::string linux_path;
-  uint16_t error = 0;
-};
-
-// C: is "/", a path without a leading separator starts in the working
-// directory; both separators count, as they do for DOS.
-ProgramPath linux_path_of(std::string_view dos_path) {
-  if (dos_path.size() >= 2 && dos_path[1] == ':') {
-    if (lower(dos_path[0]) != 'c') return ProgramPath{"", dos_error::path_not_found};
-    dos_path.remove_prefix(2);
-  }
-  std::string path = "/";
-  if (dos_path.empty() || (dos_path[0] != '\\' && dos_path[0] != '/')) {
-    char here[path_limit];
-    if (!getcwd(here, sizeof here)) return ProgramPath{"", dos_error::path_not_found};
-    path = here;
-  }
-  while (!dos_path.empty()) {
-    size_t end = dos_path.find_first_of("\\/");
-    std::string_view part = dos_path.substr(0, end);
-    dos_path.remove_prefix(end == std::string_view::npos ? dos_path.size() : end + 1);
-    bool last = dos_path.empty();
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      size_t slash = path.find_last_of('/');
-      path.erase(slash == 0 ? 1 : slash);
-      continue;
-    }
-    std::string found = find_part(path, part);
-    if (found.empty())
-      return ProgramPath{"", last ? dos_error::file_not_found : dos_error::path_not_found};
-    path = joined(path, found);
-  }
-  return ProgramPath{path, 0};
+// The process's working directory is the current directory of C:.
+std::string working_directory() {
+  char here[path_limit];
+  return getcwd(here, sizeof here) ? std::string(here) : std::string("/");
 }
 
 // The command tail's text as the two arguments "/C" and the command: the
@@ -210,8 +143,9 @@ int exec_failure(int report) {
 
 DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
   ExecParameters block = read_exec_parameters(parameters);
-  ProgramPath program = linux_path_of(read_asciiz(path, path_limit));
+  MappedPath program = map_dos_path(read_asciiz(path, path_limit), working_directory());
   if (program.error) return DosAnswer::failure(program.error);
+  if (!program.exists) return DosAnswer::failure(dos_error::file_not_found);
   struct stat info {};
   if (stat(program.linux_path.c_str(), &info) != 0) return DosAnswer::failure(dos_error_of(errno));
   if (!S_ISREG(info.st_mode)) return DosAnswer::failure(dos_error::access_denied);

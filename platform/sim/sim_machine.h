@@ -28,6 +28,8 @@ struct SimulatedMachine : MachineAtBoot {
   bool printer_ready = true;
   // Largest count a write to standard output takes before it comes back short.
   uint16_t standard_output_room = 0xFFFF;
+  // The Linux directory that is C:'s current one; empty: the process's own.
+  std::string current_directory;
 };
 
 // Boots the machine; every earlier record is dropped.
