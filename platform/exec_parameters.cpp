@@ -38,8 +38,9 @@ ExecParameters read_exec_parameters(FarPtr block) {
 
 std::string read_asciiz(FarPtr text, size_t limit) {
   std::string bytes;
-  for (uint16_t i = 0; i < limit; ++i) {
-    uint8_t c = *memory_at(at(text, i));
+  // A string never runs past the end of its segment.
+  for (size_t i = 0; i < limit && text.offset + i <= 0xFFFF; ++i) {
+    uint8_t c = *memory_at(at(text, static_cast<uint16_t>(i)));
     if (c == 0) break;
     bytes += static_cast<char>(c);
   }

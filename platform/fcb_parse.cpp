@@ -1,5 +1,6 @@
 #include "platform/fcb_parse.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -28,17 +29,23 @@ bool is_letter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 
 uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 0x20) : c; }
 
+// Reads the text within its segment; its end reads as a NUL, so that a text
+// with no terminator in the whole segment still ends.
 class Scanner {
  public:
-  explicit Scanner(FarPtr at) : at_(at) {}
-  uint8_t peek(uint16_t ahead = 0) const {
-    return *memory_at(FarPtr{at_.segment, static_cast<uint16_t>(at_.offset + ahead)});
+  explicit Scanner(FarPtr at) : segment_(at.segment), offset_(at.offset) {}
+  uint8_t peek(uint32_t ahead = 0) const {
+    if (offset_ + ahead > 0xFFFF) return 0;
+    return *memory_at(FarPtr{segment_, static_cast<uint16_t>(offset_ + ahead)});
   }
-  void advance(uint16_t count = 1) { at_.offset = static_cast<uint16_t>(at_.offset + count); }
-  FarPtr position() const { return at_; }
+  void advance(uint32_t count = 1) { offset_ = std::min<uint32_t>(offset_ + count, 0x10000); }
+  FarPtr position() const {
+    return FarPtr{segment_, static_cast<uint16_t>(std::min<uint32_t>(offset_, 0xFFFF))};
+  }
 
  private:
-  FarPtr at_;
+  uint16_t segment_;
+  uint32_t offset_;
 };
 
 // Copies one field up to the next terminator: upper case, `*` filling the

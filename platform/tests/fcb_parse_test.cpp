@@ -97,5 +97,15 @@ TEST(ParseFileName, KeepBitsLeaveFieldsThatTheTextDoesNotGive) {
   }
 }
 
+TEST(ParseFileName, ATextWithoutTerminatorEndsWithItsSegment) {
+  clear_real_mode_memory();
+  constexpr FarPtr last_bytes{0x5000, 0xFFF0};
+  std::memset(memory_at(FarPtr{0x5000, 0}), 'x', 0x10000);
+  ParseAnswer answer = dos_parse_file_name(0x01, last_bytes, FarPtr{0x7000, 0});
+  EXPECT_EQ(answer.result, parse_result::no_wildcards);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(memory_at(FarPtr{0x7000, fcb_name})), 8),
+            "XXXXXXXX");
+}
+
 }  // namespace
 }  // namespace platform
