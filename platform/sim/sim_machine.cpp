@@ -3,6 +3,7 @@
 #include "platform/display.h"
 #include "platform/dos_io.h"
 #include "platform/process_end.h"
+#include "platform/sim/sim_keyboard.h"
 #include "platform/video_bios.h"
 
 namespace platform {
@@ -20,6 +21,7 @@ void boot(const SimulatedMachine& machine) {
   standard_output_bytes.clear();
   printer_bytes.clear();
   boot_machine(machine);
+  reset_sim_keyboard(machine.network_answer);
 }
 
 int run_to_end(const std::function<void()>& program) {
@@ -82,7 +84,7 @@ void dos_direct_console_output(uint8_t byte) { dos_write(standard_output, &byte,
 void dos_terminate(uint8_t exit_status) { throw sim::ProcessEnded{exit_status}; }
 
 // The simulated machine has no picture beyond the screen memory.
-void display_cells(uint8_t, uint8_t, uint16_t) {}
+void display_cells(uint8_t, uint8_t, uint16_t) { sim::screen_written(); }
 void display_scroll_up(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
 void display_cursor() {}
 void display_reset() {}
