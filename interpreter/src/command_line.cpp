@@ -68,6 +68,9 @@ void refuse(ParsedCommand& parsed, Refusal refusal, std::string message)
 
 ParsedCommand parse_command_line(std::string_view text)
 {
+    // A command line ends at its first NUL, as a DOS command tail does; no
+    // name or path can hold one.
+    text = text.substr(0, text.find('\0'));
     ParsedCommand parsed;
     Reader reader(text);
     bool have_command = false;

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Accepted, ParseTest, ::testing::Values(
     ParseCase{"dir 100% ;semi, =eq -rf", {"100%", ";semi,", "=eq", "-rf"}, {}},
     ParseCase{"dir 2>err", {"2"}, Redirection{"err", false}},
     ParseCase{"dir sub\\*.txt C:\\x\\", {"sub\\*.txt", "C:\\x\\"}, {}},
-    ParseCase{"\"dir\" x", {"x"}, {}}));
+    ParseCase{"\"dir\" x", {"x"}, {}},
+    ParseCase{std::string("dir a\0b /s >c", 14), {"a"}, {}}));
 
 INSTANTIATE_TEST_SUITE_P(Refused, ParseTest, ::testing::Values(
     ParseCase{"", {}, {}, Refusal::empty_command},
