@@ -1,20 +1,24 @@
 #include "platform/sim/sim_keyboard.h"
 
 #include <deque>
-#include <map>
 
 #include "platform/dos_keyboard.h"
 #include "platform/halt.h"
 #include "platform/keyboard_bios.h"
 #include "platform/network.h"
+#include "platform/sim/sim_machine.h"
+#include "platform/video_bios.h"
 
 namespace platform {
 
 namespace {
 
 std::deque<std::vector<sim::Key>> waiting_batches;
-std::map<int, std::vector<sim::Key>> screen_write_batches;
-int screen_writes = 0;
+struct ScreenCue {
+  std::string text;
+  std::vector<sim::Key> keys;
+};
+std::vector<ScreenCue> screen_cues;
 uint8_t network = 0;
 sim::KeyboardRecord record;
 
@@ -42,8 +46,8 @@ std::vector<KeyEventOutcome> press(const std::vector<Key>& keys) {
 
 void press_when_waiting(const std::vector<Key>& keys) { waiting_batches.push_back(keys); }
 
-void press_during_screen_write(int n, const std::vector<Key>& keys) {
-  screen_write_batches[n] = keys;
+void press_when_screen_shows(const std::string& text, const std::vector<Key>& keys) {
+  screen_cues.push_back(ScreenCue{text, keys});
 }
 
 const KeyboardRecord& keyboard_record() { return record; }
@@ -52,19 +56,24 @@ int batches_left() { return static_cast<int>(waiting_batches.size()); }
 
 void reset_sim_keyboard(uint8_t network_answer) {
   waiting_batches.clear();
-  screen_write_batches.clear();
-  screen_writes = 0;
+  screen_cues.clear();
   network = network_answer;
   record = KeyboardRecord{};
   reset_keyboard();
 }
 
 void screen_written() {
-  auto batch = screen_write_batches.find(++screen_writes);
-  if (batch == screen_write_batches.end()) return;
-  std::vector<Key> keys = std::move(batch->second);
-  screen_write_batches.erase(batch);
-  press(keys);
+  if (screen_cues.empty()) return;
+  int rows = video_rows();
+  for (size_t i = 0; i < screen_cues.size(); ++i) {
+    for (int row = 0; row < rows; ++row) {
+      if (screen_row(row).find(screen_cues[i].text) == std::string::npos) continue;
+      std::vector<Key> keys = std::move(screen_cues[i].keys);
+      screen_cues.erase(screen_cues.begin() + static_cast<long>(i));
+      press(keys);
+      return;
+    }
+  }
 }
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/keyboard_controller.h"
@@ -26,8 +27,9 @@ std::vector<KeyEventOutcome> press(const std::vector<Key>& keys);
 // or waiting for a key); every wait takes the next batch, in order.
 void press_when_waiting(const std::vector<Key>& keys);
 
-// Keys pressed during the n-th write to the screen since boot (from 1).
-void press_during_screen_write(int n, const std::vector<Key>& keys);
+// Keys pressed as soon as a write to the screen makes the text appear on it,
+// as a user presses them on seeing it.
+void press_when_screen_shows(const std::string& text, const std::vector<Key>& keys);
 
 struct KeyboardRecord {
   int flushes = 0;    // DOS 0Ch, with or without an input function
@@ -43,7 +45,7 @@ int batches_left();
 
 // Part of booting the simulated machine.
 void reset_sim_keyboard(uint8_t network_answer);
-// The screen memory was written; counts the writes for the script.
+// The screen memory was written; the script looks at it.
 void screen_written();
 
 }  // namespace platform::sim
