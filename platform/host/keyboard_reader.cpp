@@ -102,7 +102,7 @@ void deliver_byte(uint8_t byte) {
   if (key.ctrl) keyboard_event(scan::ctrl | scan::release_bit);
 }
 
-// The system's handler would drop a Ctrl+Break; a signal waits until the
+// The system's handler would drop a Ctrl+Break; a signal's waits until the
 // program's hook is in vector 09h to take it.
 bool hook_in_force() {
   InterruptsOff off;
@@ -161,10 +161,9 @@ void read_keyboard() {
       std::lock_guard<std::mutex> lock(state_mutex);
       if (suspend_requested) continue;
     }
-    if (break_waiting.load() && hook_in_force()) {
-      break_waiting.store(false);
-      with_ctrl(scan::scroll_lock);
-    }
+    // Pressed again at every tick until the run ends: the first one may only
+    // end a pause.
+    if (break_waiting.load() && hook_in_force()) with_ctrl(scan::scroll_lock);
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
       uint8_t bytes[64];
       ssize_t n = ::read(tty, bytes, sizeof bytes);
@@ -184,8 +183,9 @@ void start_keyboard_reader() {
   if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   boot_keyboard_vector = dos_get_vector(0x09);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) take_signal(s);
-  tty_open.store(has_terminal());
-  enter_raw_mode();
+  // A run in the background leaves the terminal to the foreground's keys.
+  tty_open.store(has_terminal() && in_foreground());
+  if (tty_open.load()) enter_raw_mode();
   std::thread(read_keyboard).detach();
 }
 
@@ -202,11 +202,11 @@ void suspend_keyboard() {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGQUIT, &ignore, &saved_quit);
   ignore_signal(SIGINT);
-  leave_raw_mode();
+  if (tty_open.load()) leave_raw_mode();
 }
 
 void resume_keyboard() {
-  enter_raw_mode();
+  if (tty_open.load()) enter_raw_mode();
   take_signal(SIGINT);
   sigaction(SIGQUIT, &saved_quit, nullptr);
   {

@@ -110,7 +110,8 @@ TerminalSize terminal_size() {
 }
 
 std::optional<TerminalPosition> query_cursor_position() {
-  if (tty < 0) return std::nullopt;
+  // In the background the answer would go to the foreground's reader.
+  if (!in_foreground()) return std::nullopt;
   flush_terminal();
   termios current{};
   tcgetattr(tty, &current);
@@ -144,6 +145,8 @@ std::optional<TerminalPosition> query_cursor_position() {
 }
 
 int terminal_descriptor() { return tty; }
+
+bool in_foreground() { return tty >= 0 && tcgetpgrp(tty) == getpgrp(); }
 
 void enter_raw_mode() {
   if (tty < 0) return;

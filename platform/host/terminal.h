@@ -25,6 +25,8 @@ bool is_controlling_terminal(int fd);
 
 // The descriptor of /dev/tty, or -1.
 int terminal_descriptor();
+// The process group is the terminal's foreground: it may read and set modes.
+bool in_foreground();
 
 // Raw input for the keyboard: no echo, no line editing, no signals from
 // keys, no flow control, carriage return kept. Output is left as it was.

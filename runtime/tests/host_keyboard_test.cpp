@@ -113,6 +113,18 @@ TEST_F(ProbeInTerminal, PauseHoldsTheRunAndAnotherKeyLetsItGoOn) {
   EXPECT_EQ(wait_for_end(), 130);
 }
 
+TEST_F(ProbeInTerminal, ASignalEndsEvenARunHeldByAPause) {
+  TmuxPane pane(80, 25, directory_.path());
+  start(pane, "loop");
+  ASSERT_TRUE(pane.wait_for_text("Zeile 3"));
+  pane.send_keys("C-s");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ::kill(number_in(directory_, "pid"), SIGTERM);
+  ASSERT_TRUE(pane.wait_for_text("*Unterbrochen*"));
+  // A signal to end does not wait for a key.
+  EXPECT_EQ(wait_for_end(), 130);
+}
+
 TEST_F(ProbeInTerminal, CtrlPEchoesTheConsoleToThePrinter) {
   TmuxPane pane(80, 25, directory_.path());
   start(pane, "loop", "VELTMORA_PRINTER=" + directory_.file("printer"));
