@@ -1,6 +1,8 @@
 #include "app/main_sequence.h"
 
+#include "app/generation_stage.h"
 #include "runtime/console.h"
+#include "runtime/file_layer.h"
 #include "runtime/interruption_poll.h"
 #include "runtime/termination.h"
 
@@ -22,7 +24,10 @@ void run_main_sequence() {
   interruption_poll();
   write_text("", Ending::line_end);
 
+  runtime::Text quote_text = runtime::make_one_character_text(0x22);
+  runtime::Text name_line;
   float file_count = 0.0f;
+  run_generation_stage(quote_text.bytes(), name_line, file_count);
 
   interruption_poll();
   write_text("Dateien:", Ending::none);
@@ -30,6 +35,7 @@ void run_main_sequence() {
   interruption_poll();
   write_text("Ausgaben stehen in der Datei VELTMORA.AUS und VELTMORA.AUT", Ending::line_end);
   interruption_poll();
+  runtime::close_all();
   interruption_poll();
   runtime::terminate_run(runtime::report::normal_end);
 }

@@ -1,6 +1,7 @@
 #include "runtime/termination.h"
 
 #include "platform/process_end.h"
+#include "runtime/file_layer.h"
 #include "runtime/key_prompt.h"
 #include "runtime/start_up.h"
 
@@ -19,6 +20,7 @@ bool wants_key_prompt(ReportCode code) {
 }
 
 void terminate_run(ReportCode code) {
+  close_all();
   if (wants_key_prompt(code)) key_prompt();
   put_back_system_state();
   platform::dos_terminate(static_cast<uint8_t>(exit_status_for(code)));

@@ -23,6 +23,8 @@ const std::string banner_and_summary =
 
 TEST(Binary, RedirectedOutputGetsBannerAndSummaryByteForByte) {
   TempDirectory directory;
+  // An empty listing, as the interpreter writes when nothing matches.
+  directory.write("veltmora.out", "");
   test_support::ChildRun run;
   run.arguments = {"*.txt"};
   run.directory = directory.path();
@@ -35,6 +37,7 @@ class BinaryInTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    directory_.write("veltmora.out", "");
   }
 
   // Runs the program in the pane with the terminal's modes recorded before

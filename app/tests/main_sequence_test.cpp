@@ -9,6 +9,7 @@
 #include "platform/sim/sim_machine.h"
 #include "platform/video_bios.h"
 #include "runtime/start_up.h"
+#include "tests/support/temp_directory.h"
 
 namespace app {
 namespace {
@@ -17,7 +18,15 @@ using platform::sim::screen_row;
 
 std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
-int run_program(const platform::sim::SimulatedMachine& machine) {
+// The run's files go to a directory of the test's own, with an empty listing.
+struct RunDirectory {
+  RunDirectory() { directory.write("veltmora.out", ""); }
+  test_support::TempDirectory directory;
+};
+
+int run_program(platform::sim::SimulatedMachine machine) {
+  RunDirectory run_directory;
+  machine.current_directory = run_directory.directory.path();
   platform::sim::boot(machine);
   return platform::sim::run_to_end([] {
     runtime::start_up();
@@ -45,6 +54,8 @@ TEST(MainSequence, ShowsBannerAndSummaryFromTheTopOfTheScreen) {
 TEST(MainSequence, PutsBackCtrlBreakCheckingAndEveryVector) {
   platform::sim::SimulatedMachine machine;
   machine.ctrl_break_checking = true;
+  RunDirectory run_directory;
+  machine.current_directory = run_directory.directory.path();
   platform::sim::boot(machine);
   std::vector<platform::FarPtr> at_start;
   for (int v = 0; v < 256; ++v) at_start.push_back(platform::dos_get_vector(static_cast<uint8_t>(v)));

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/host/handle_table.h"
+#include "platform/linux_files.h"
 #include "platform/host/terminal.h"
 #include "platform/video_bios.h"
 
@@ -19,6 +20,17 @@ constexpr uint16_t drive_c = 2;
 void write_to_console(const uint8_t* bytes, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) bios_teletype(bytes[i]);
   host::flush_terminal();
+}
+
+// A full disk or the file size limit shows as a short count, as on DOS.
+DosAnswer write_to_disk_file(host::HostHandle& h, const uint8_t* bytes, uint16_t count) {
+  if (count == 0) {
+    if (h.buffer->cut(h.fd) != 0) return DosAnswer::failure(dos_error_for_errno(errno, true));
+    return DosAnswer::success(0);
+  }
+  ssize_t n = h.buffer->write(h.fd, bytes, count);
+  if (n < 0) return DosAnswer::failure(dos_error_for_errno(errno, true));
+  return DosAnswer::success(static_cast<uint16_t>(n));
 }
 
 }  // namespace
@@ -48,6 +60,7 @@ DosAnswer dos_write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
     write_to_console(bytes, count);
     return DosAnswer::success(count);
   }
+  if (h->buffer) return write_to_disk_file(*h, bytes, count);
   if (count == 0) {
     // A write of nothing sets the length of a disk file to the position.
     off_t position = lseek(h->fd, 0, SEEK_CUR);
@@ -59,8 +72,11 @@ DosAnswer dos_write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
     ssize_t n = ::write(h->fd, bytes + written, count - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (written > 0 || errno == ENOSPC || errno == EFBIG || errno == EPIPE) break;
-      return DosAnswer::failure(dos_error::access_denied);
+      if (written > 0 || n == 0 || errno == ENOSPC || errno == EFBIG || errno == EPIPE) break;
+      // Standard files keep a plain refusal, so that a lost terminal cannot
+      // turn every later report into another critical error.
+      return DosAnswer::failure(h->named ? dos_error_for_errno(errno, true)
+                                         : dos_error::access_denied);
     }
     written = static_cast<uint16_t>(written + n);
   }

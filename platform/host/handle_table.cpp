@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/dos_io.h"
 #include "platform/host/terminal.h"
@@ -13,15 +14,18 @@ namespace platform::host {
 
 namespace {
 
-std::array<HostHandle, 20> handles;
+std::array<HostHandle, handle_count> handles;
 bool printer_tried = false;
+
+// Handle 3 is the auxiliary device in DOS; files get 5 and up.
+constexpr uint16_t first_file_handle = 5;
 
 void open_printer() {
   printer_tried = true;
   const char* name = std::getenv("VELTMORA_PRINTER");
   if (!name || !*name) return;
   int fd = ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (fd >= 0) handles[standard_printer] = HostHandle{fd, false};
+  if (fd >= 0) handles[standard_printer] = HostHandle{fd, false, false, nullptr};
 }
 
 }  // namespace
@@ -29,7 +33,7 @@ void open_printer() {
 void attach_standard_handles() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) == -1) continue;
-    handles[fd] = HostHandle{fd, is_controlling_terminal(fd)};
+    handles[fd] = HostHandle{fd, is_controlling_terminal(fd), false, nullptr};
   }
 }
 
@@ -38,6 +42,27 @@ HostHandle* find_handle(uint16_t handle) {
   if (handle == standard_printer && !printer_tried) open_printer();
   HostHandle& h = handles[handle];
   return h.fd >= 0 ? &h : nullptr;
+}
+
+HostHandle* take_free_handle(int fd, uint16_t* handle) {
+  for (uint16_t n = first_file_handle; n < handles.size(); ++n) {
+    if (handles[n].fd >= 0) continue;
+    handles[n] = HostHandle{fd, false, true, nullptr};
+    *handle = n;
+    return &handles[n];
+  }
+  return nullptr;
+}
+
+HostHandle release_handle(uint16_t handle) {
+  HostHandle taken = std::move(handles[handle]);
+  handles[handle] = HostHandle{};
+  return taken;
+}
+
+void flush_all_handles() {
+  for (HostHandle& h : handles)
+    if (h.buffer) h.buffer->finish(h.fd);
 }
 
 }  // namespace platform::host

@@ -44,6 +44,8 @@ VideoAtBoot video_from_terminal() {
 void start_host(int argc, char** argv, char** envp) {
   // A closed pipe on standard output is a short write, not the end of the run.
   ::signal(SIGPIPE, SIG_IGN);
+  // A file size limit is a short write, not the end of the process.
+  ::signal(SIGXFSZ, SIG_IGN);
 
   MachineAtBoot machine;
   machine.arguments.assign(argv + std::min(argc, 1), argv + argc);

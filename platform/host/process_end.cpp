@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+#include "platform/host/handle_table.h"
 #include "platform/host/terminal.h"
 
 namespace platform {
 
 void dos_terminate(uint8_t exit_status) {
+  host::flush_all_handles();
   host::restore_terminal();
   std::_Exit(exit_status);
 }

@@ -3,6 +3,7 @@
 #include "platform/display.h"
 #include "platform/dos_io.h"
 #include "platform/process_end.h"
+#include "platform/sim/sim_files.h"
 #include "platform/sim/sim_keyboard.h"
 #include "platform/video_bios.h"
 
@@ -20,6 +21,7 @@ void boot(const SimulatedMachine& machine) {
   settings = machine;
   standard_output_bytes.clear();
   printer_bytes.clear();
+  reset_files(machine.current_directory);
   boot_machine(machine);
   reset_sim_keyboard(machine.network_answer);
 }
@@ -58,6 +60,11 @@ DosAnswer dos_get_device_info(uint16_t handle) {
     case standard_printer:
       return DosAnswer::success(device_bits::character_device);
     default:
+      if (sim::is_file_handle(handle)) {
+        uint16_t error = 0;
+        uint16_t info = sim::file_device_info(handle, &error);
+        return error ? DosAnswer::failure(error) : DosAnswer::success(info);
+      }
       return DosAnswer::failure(dos_error::invalid_handle);
   }
 }
@@ -67,6 +74,11 @@ DosAnswer dos_write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
     if (!settings.printer_ready) return DosAnswer::failure(dos_error::general_failure);
     printer_bytes.append(reinterpret_cast<const char*>(bytes), count);
     return DosAnswer::success(count);
+  }
+  if (sim::is_file_handle(handle)) {
+    uint16_t error = 0;
+    uint16_t written = sim::file_write(handle, bytes, count, &error);
+    return error ? DosAnswer::failure(error) : DosAnswer::success(written);
   }
   if (handle != standard_output) return DosAnswer::failure(dos_error::invalid_handle);
   if (is_console_device(settings.standard_output_device)) {

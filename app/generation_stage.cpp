@@ -1,0 +1,63 @@
+#include "app/generation_stage.h"
+
+#include "runtime/console.h"
+#include "runtime/file_layer.h"
+#include "runtime/interruption_poll.h"
+
+namespace app {
+
+namespace {
+
+constexpr int listing_file = 1;
+constexpr int aus_list = 2;
+constexpr int aut_list = 3;
+constexpr int aur_list = 4;
+
+using runtime::Ending;
+using runtime::interruption_poll;
+using runtime::join_texts;
+
+// literal, quote, name, quote: joined left to right into one text.
+runtime::Text quoted(std::string_view literal, std::string_view quote, std::string_view name) {
+  return join_texts(join_texts(join_texts(literal, quote), name), quote);
+}
+
+}  // namespace
+
+void run_generation_stage(std::string_view q, runtime::Text& name_line, float& file_count) {
+  interruption_poll();
+  runtime::open_for_reading(listing_file, "veltmora.out");
+  interruption_poll();
+  runtime::open_for_writing(aur_list, "veltmora.aur");
+  runtime::open_for_writing(aus_list, "veltmora.aus");
+  runtime::open_for_writing(aut_list, "veltmora.aut");
+  interruption_poll();
+  file_count = 0.0f;
+  for (;;) {
+    interruption_poll();
+    if (runtime::end_test(listing_file)) return;
+    interruption_poll();
+    runtime::read_line(listing_file, name_line);
+    interruption_poll();
+    if (runtime::find_text(runtime::lower_case_copy(name_line.bytes()).bytes(), "zu viele dateien") != 0)
+      continue;
+    interruption_poll();
+    file_count = raised_count(file_count);
+    std::string_view x = name_line.bytes();
+    interruption_poll();
+    runtime::write(aur_list, quoted("ren ", q, x).bytes(), Ending::none);
+    interruption_poll();
+    runtime::write(aur_list, quoted(" - ", q, x).bytes(), Ending::none);
+    interruption_poll();
+    runtime::write(aur_list, quoted(" ", q, x).bytes(), Ending::line_end);
+    interruption_poll();
+    runtime::write(aus_list, quoted("ren ", q, x).bytes(), Ending::none);
+    interruption_poll();
+    runtime::write(aus_list, quoted(" ", q, x).bytes(), Ending::line_end);
+    interruption_poll();
+    runtime::write(aut_list, quoted("exe ", q, x).bytes(), Ending::line_end);
+    interruption_poll();
+  }
+}
+
+}  // namespace app

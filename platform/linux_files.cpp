@@ -1,0 +1,235 @@
+#include "platform/linux_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/critical_error_info.h"
+#include "platform/dos_files.h"
+#include "platform/extended_error.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int not_critical = -1;
+
+struct ErrnoRow {
+  int error_number;
+  uint16_t dos_error;
+  uint16_t extended_error;  // 0: the DOS error itself
+  int critical;             // a critical error code, or not_critical
+};
+
+// ENOSPC only reaches this table from an opening or creation: no room for
+// a directory entry. Writes turn ENOSPC and EFBIG into short counts first.
+constexpr ErrnoRow errno_table[] = {
+    {ENOENT, dos_error::file_not_found, 0, not_critical},
+    {ENOTDIR, dos_error::path_not_found, 0, not_critical},
+    {ENAMETOOLONG, dos_error::path_not_found, 0, not_critical},
+    {ELOOP, dos_error::path_not_found, 0, not_critical},
+    {EACCES, dos_error::access_denied, 0, not_critical},
+    {EPERM, dos_error::access_denied, 0, not_critical},
+    {EISDIR, dos_error::access_denied, 0, not_critical},
+    {EEXIST, dos_error::access_denied, 0, not_critical},
+    {ETXTBSY, dos_error::access_denied, 0, not_critical},
+    {ENOSPC, dos_error::access_denied, dos_error::directory_full, not_critical},
+    {EDQUOT, dos_error::access_denied, dos_error::directory_full, not_critical},
+    {EMFILE, dos_error::too_many_open_files, 0, not_critical},
+    {ENFILE, dos_error::too_many_open_files, 0, not_critical},
+    {EBADF, dos_error::invalid_handle, 0, not_critical},
+    {EROFS, 0, 0, critical_code::write_protected},
+    {ENXIO, 0, 0, critical_code::drive_not_ready},
+    {ENODEV, 0, 0, critical_code::drive_not_ready},
+    {ENOMEDIUM, 0, 0, critical_code::drive_not_ready},
+    {EIO, 0, 0, critical_code::write_fault},  // read fault when reading
+};
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+std::string lower_case(std::string_view part) {
+  std::string result(part);
+  for (char& c : result) c = lower(c);
+  return result;
+}
+
+std::string joined(const std::string& directory, std::string_view part) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path.append(part);
+  return path;
+}
+
+bool name_exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// The spelling on disk of one part of a path, or "" when there is none.
+std::string find_part(const std::string& directory, std::string_view part) {
+  if (name_exists(joined(directory, part))) return std::string(part);
+  std::string lowered = lower_case(part);
+  if (lowered != part && name_exists(joined(directory, lowered))) return lowered;
+  bool has_letter = false;
+  for (char c : part) has_letter = has_letter || is_letter(c);
+  if (!has_letter) return "";
+  std::string best;
+  if (DIR* listing = opendir(directory.empty() ? "/" : directory.c_str())) {
+    while (dirent* entry = readdir(listing)) {
+      std::string_view name = entry->d_name;
+      if (same_ignoring_case(name, part) && (best.empty() || name < best)) best = name;
+    }
+    closedir(listing);
+  }
+  return best;
+}
+
+void go_up(std::string& path) {
+  size_t slash = path.find_last_of('/');
+  path.erase(slash == 0 || slash == std::string::npos ? 1 : slash);
+}
+
+bool is_read_only(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
+uint16_t dos_error_for_errno(int error_number, bool writing) {
+  for (const ErrnoRow& row : errno_table) {
+    if (row.error_number != error_number) continue;
+    if (row.critical != not_critical) {
+      CriticalErrorInfo info;
+      info.code = static_cast<uint8_t>(row.critical);
+      if (error_number == EIO && !writing) info.code = critical_code::read_fault;
+      info.writing = writing;
+      raise_critical_error(info);
+      return failed_on_critical_error;
+    }
+    set_extended_error(row.extended_error ? row.extended_error : row.dos_error);
+    return row.dos_error;
+  }
+  set_extended_error(dos_error::access_denied);
+  return dos_error::access_denied;
+}
+
+MappedPath map_dos_path(std::string_view name, const std::string& current_directory) {
+  MappedPath mapped;
+  if (name.size() >= 2 && name[1] == ':') {
+    if (lower(name[0]) != 'c') {
+      mapped.error = dos_error::path_not_found;
+      return mapped;
+    }
+    name.remove_prefix(2);
+  }
+  std::string path = "/";
+  if (name.empty() || (name[0] != '\\' && name[0] != '/')) path = current_directory;
+  while (!name.empty()) {
+    size_t end = name.find_first_of("\\/");
+    std::string_view part = name.substr(0, end);
+    bool last = end == std::string_view::npos;
+    name.remove_prefix(last ? name.size() : end + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      go_up(path);
+      continue;
+    }
+    std::string found = find_part(path, part);
+    if (found.empty()) {
+      if (!last) {
+        mapped.error = dos_error::path_not_found;
+        return mapped;
+      }
+      mapped.linux_path = joined(path, lower_case(part));
+      return mapped;
+    }
+    path = joined(path, found);
+    struct stat info {};
+    if (!last && (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+      mapped.error = dos_error::path_not_found;
+      return mapped;
+    }
+  }
+  mapped.linux_path = path;
+  mapped.exists = true;
+  return mapped;
+}
+
+std::string dos_directory_of(const std::string& linux_directory) {
+  std::string result;
+  for (char c : linux_directory) result += c == '/' ? '\\' : c;
+  while (!result.empty() && result.front() == '\\') result.erase(0, 1);
+  return result;
+}
+
+int open_linux_file(const char* dos_name, const std::string& current_directory,
+                    uint8_t access_mode, uint16_t* error) {
+  int flags = 0;
+  switch (access_mode & 0x07) {
+    case access_code::read_only: flags = O_RDONLY; break;
+    case access_code::write_only: flags = O_WRONLY; break;
+    case access_code::read_write: flags = O_RDWR; break;
+    default:
+      set_extended_error(*error = dos_error::invalid_access_code);
+      return -1;
+  }
+  bool writing = flags != O_RDONLY;
+  MappedPath mapped = map_dos_path(dos_name, current_directory);
+  if (mapped.error || !mapped.exists) {
+    *error = mapped.error ? mapped.error : dos_error::file_not_found;
+    set_extended_error(*error);
+    return -1;
+  }
+  if (writing && is_read_only(mapped.linux_path)) {
+    set_extended_error(*error = dos_error::access_denied);
+    return -1;
+  }
+  int fd = ::open(mapped.linux_path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *error = dos_error_for_errno(errno, writing);
+    return -1;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    set_extended_error(*error = dos_error::access_denied);
+    return -1;
+  }
+  return fd;
+}
+
+int create_linux_file(const char* dos_name, const std::string& current_directory,
+                      uint16_t attributes, uint16_t* error) {
+  MappedPath mapped = map_dos_path(dos_name, current_directory);
+  if (mapped.error) {
+    set_extended_error(*error = mapped.error);
+    return -1;
+  }
+  if (mapped.exists && is_read_only(mapped.linux_path)) {
+    set_extended_error(*error = dos_error::access_denied);
+    return -1;
+  }
+  mode_t mode = (attributes & 0x01) ? 0444 : 0666;
+  int fd = ::open(mapped.linux_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
+                  mode);
+  if (fd < 0) {
+    *error = dos_error_for_errno(errno, true);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace platform

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/critical_error_info.h"
+#include "platform/dos_files.h"
+#include "platform/dos_io.h"
+#include "platform/interrupt_handlers.h"
+#include "platform/interrupt_vectors.h"
+#include "platform/linux_files.h"
+#include "platform/machine_boot.h"
+#include "platform/process_end.h"
+#include "tests/support/temp_directory.h"
+
+namespace platform {
+namespace {
+
+using test_support::TempDirectory;
+
+// The DOS path of a file in a directory.
+std::string dos_path(const TempDirectory& directory, const std::string& name) {
+  std::string path = "C:" + directory.file(name);
+  for (char& c : path) if (c == '/') c = '\\';
+  return path;
+}
+
+// The file's bytes as DOS reads them, or the DOS error.
+std::string read_through_dos(const std::string& path) {
+  DosAnswer opened = dos_open_file(path.c_str(), access_code::read_only);
+  if (!opened.ok()) return "error " + std::to_string(opened.error);
+  std::string bytes;
+  uint8_t buffer[512];
+  for (;;) {
+    DosAnswer got = dos_read(opened.value, buffer, sizeof buffer);
+    if (!got.ok() || got.value == 0) break;
+    bytes.append(reinterpret_cast<char*>(buffer), got.value);
+  }
+  dos_close_file(opened.value);
+  return bytes;
+}
+
+class HostFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { boot_machine(MachineAtBoot{}); }
+  std::string dos(const std::string& name) const { return dos_path(directory_, name); }
+  TempDirectory directory_;
+};
+
+TEST_F(HostFiles, LooksUpEachPartIgnoringCase) {
+  struct Case {
+    std::vector<std::string> on_disk;
+    std::string asked;
+    std::string found;
+  };
+  const std::vector<Case> cases = {
+      {{"NAME.TXT", "name.txt", "Name.txt"}, "NAME.TXT", "NAME.TXT"},  // exact spelling
+      {{"Name.txt", "name.txt"}, "NAME.TXT", "name.txt"},               // then lower case
+      {{"Name.TXT", "NaMe.txt"}, "NAME.TXT", "NaMe.txt"},               // then byte order
+      {{"Sub/File"}, "SUB\\FILE", "Sub/File"},                           // directories too
+  };
+  for (const Case& c : cases) {
+    TempDirectory directory;
+    ::mkdir(directory.file("Sub").c_str(), 0755);
+    for (const std::string& name : c.on_disk) directory.write(name, name);
+    EXPECT_EQ(read_through_dos(dos_path(directory, c.asked)), c.found) << c.asked;
+  }
+}
+
+TEST_F(HostFiles, CreatesNewFilesInLowerCaseAndTruncatesAnExistingSpelling) {
+  directory_.write("Old.Txt", "old contents");
+  DosAnswer created = dos_create_file(dos("NEW.TXT").c_str(), 0);
+  ASSERT_TRUE(created.ok());
+  EXPECT_TRUE(dos_close_file(created.value).ok());
+  EXPECT_TRUE(directory_.exists("new.txt"));
+  created = dos_create_file(dos("OLD.TXT").c_str(), 0);
+  ASSERT_TRUE(created.ok());
+  dos_close_file(created.value);
+  EXPECT_EQ(directory_.read("Old.Txt"), "");
+  EXPECT_FALSE(directory_.exists("old.txt"));
+}
+
+TEST_F(HostFiles, RefusalsGiveDosErrors) {
+  directory_.write("readonly", "r");
+  ::chmod(directory_.file("readonly").c_str(), 0444);
+  ::mkdir(directory_.file("dir").c_str(), 0755);
+  struct Case {
+    std::string name;
+    uint8_t access;
+    uint16_t error;
+  };
+  const std::vector<Case> cases = {
+      // Read-only for root as well: the permission bits decide.
+      {dos("READONLY"), access_code::write_only, dos_error::access_denied},
+      {dos("READONLY"), access_code::read_write, dos_error::access_denied},
+      {dos("DIR"), access_code::read_only, dos_error::access_denied},
+      {dos("DIR"), access_code::write_only, dos_error::access_denied},
+      {dos("MISSING"), access_code::read_only, dos_error::file_not_found},
+      {dos("NODIR\\X"), access_code::read_only, dos_error::path_not_found},
+      {dos("READONLY\\X"), access_code::read_only, dos_error::path_not_found},
+      {"D:\\X", access_code::read_only, dos_error::path_not_found},
+      {dos("READONLY"), 3, dos_error::invalid_access_code},
+  };
+  for (const Case& c : cases) {
+    DosAnswer answer = dos_open_file(c.name.c_str(), c.access);
+    EXPECT_EQ(answer.error, c.error) << c.name;
+    EXPECT_EQ(dos_get_extended_error().value, c.error) << c.name;
+  }
+  EXPECT_EQ(dos_create_file(dos("READONLY").c_str(), 0).error, dos_error::access_denied);
+  uint8_t byte = 0;
+  EXPECT_EQ(dos_write(17, &byte, 1).error, dos_error::invalid_handle);
+}
+
+TEST_F(HostFiles, BufferedBytesReadBackExactlyAndAZeroWriteCutsAtOnce) {
+  DosAnswer created = dos_create_file(dos("data").c_str(), 0);
+  ASSERT_TRUE(created.ok());
+  uint16_t handle = created.value;
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    std::string block(512, static_cast<char>(i));
+    expected += block;
+    ASSERT_EQ(dos_write(handle, reinterpret_cast<const uint8_t*>(block.data()), 512).value, 512);
+  }
+  uint32_t position = 0;
+  ASSERT_TRUE(dos_move_file_pointer(handle, seek_origin::start, 1000, &position).ok());
+  EXPECT_EQ(position, 1000u);
+  uint8_t back[700];
+  ASSERT_EQ(dos_read(handle, back, sizeof back).value, 700);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back), 700), expected.substr(1000, 700));
+  // At 1700 now: a write of nothing ends the file there, on disk at once.
+  EXPECT_TRUE(dos_write(handle, nullptr, 0).ok());
+  struct stat info {};
+  ::stat(directory_.file("data").c_str(), &info);
+  EXPECT_EQ(info.st_size, 1700);
+  ASSERT_TRUE(dos_move_file_pointer(handle, seek_origin::end, 0, &position).ok());
+  EXPECT_EQ(position, 1700u);
+  EXPECT_TRUE(dos_close_file(handle).ok());
+  EXPECT_EQ(directory_.read("data"), expected.substr(0, 1700));
+  EXPECT_EQ(read_through_dos(dos("data")), expected.substr(0, 1700));
+  // The close gave back the room reserved past the end.
+  ::stat(directory_.file("data").c_str(), &info);
+  EXPECT_LT(info.st_blocks * 512, 64 * 1024);
+}
+
+// Runs the body in a child process; its exit status is the child's.
+int in_child(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST_F(HostFiles, AFileSizeLimitShortensTheWriteThatPassesIt) {
+  std::string path = dos("limited");
+  int status = in_child([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{2000, 2000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    DosAnswer created = dos_create_file(path.c_str(), 0);
+    if (!created.ok()) return 1;
+    uint8_t block[512] = {'x'};
+    std::vector<uint16_t> counts;
+    for (int i = 0; i < 5; ++i) counts.push_back(dos_write(created.value, block, 512).value);
+    if (counts != std::vector<uint16_t>{512, 512, 512, 464, 0}) return 2;
+    return dos_close_file(created.value).ok() ? 0 : 3;
+  });
+  EXPECT_EQ(status, 0);
+  struct stat info {};
+  ::stat(directory_.file("limited").c_str(), &info);
+  EXPECT_EQ(info.st_size, 2000);
+}
+
+TEST_F(HostFiles, AFullDeviceTakesNoBytes) {
+  DosAnswer opened = dos_open_file("C:\\dev\\full", access_code::write_only);
+  ASSERT_TRUE(opened.ok());
+  uint8_t block[512] = {};
+  DosAnswer written = dos_write(opened.value, block, 512);
+  EXPECT_TRUE(written.ok());
+  EXPECT_EQ(written.value, 0);
+  dos_close_file(opened.value);
+}
+
+TEST_F(HostFiles, DeviceInformationTellsFilesFromDevices) {
+  directory_.write("f", "");
+  DosAnswer file = dos_open_file(dos("f").c_str(), access_code::read_only);
+  DosAnswer null = dos_open_file("C:\\DEV\\NULL", access_code::write_only);
+  ASSERT_TRUE(file.ok() && null.ok());
+  EXPECT_EQ(dos_get_device_info(file.value).value, 0x0002);
+  EXPECT_EQ(dos_get_device_info(null.value).value, device_bits::character_device | device_bits::null_device);
+  dos_close_file(file.value);
+  dos_close_file(null.value);
+}
+
+TEST_F(HostFiles, TheProcessEndWritesOutWhatWaits) {
+  std::string path = dos("at_end");
+  int status = in_child([&]() -> int {
+    DosAnswer created = dos_create_file(path.c_str(), 0);
+    const uint8_t bytes[] = "waiting";
+    dos_write(created.value, bytes, 7);
+    dos_terminate(0);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(directory_.read("at_end"), "waiting");
+}
+
+TEST_F(HostFiles, TheCurrentDirectoryIsTheWorkingDirectory) {
+  char buffer[current_directory_room];
+  ASSERT_TRUE(dos_get_current_directory(0, buffer).ok());
+  std::string expected = dos_directory_of(std::string(getcwd(nullptr, 0)));
+  EXPECT_EQ(std::string(buffer), expected);
+  EXPECT_EQ(dos_get_current_drive(), 2);
+  EXPECT_EQ(dos_get_current_directory(4, buffer).error, dos_error::invalid_drive);
+  EXPECT_EQ(dos_directory_of("/home/user/photos"), "home\\user\\photos");
+}
+
+CriticalErrorInfo seen;
+int critical_calls = 0;
+void record_critical_error() {
+  seen = critical_error_info();
+  ++critical_calls;
+}
+
+TEST_F(HostFiles, DeviceErrnosAreCriticalErrorsThroughVector24) {
+  dos_set_vector(0x24, program_handler_address(record_critical_error));
+  struct Case {
+    int error_number;
+    bool writing;
+    uint8_t code;
+  };
+  const std::vector<Case> cases = {
+      {EROFS, true, critical_code::write_protected},
+      {EIO, true, critical_code::write_fault},
+      {EIO, false, critical_code::read_fault},
+      {ENXIO, false, critical_code::drive_not_ready},
+      {ENODEV, true, critical_code::drive_not_ready},
+      {ENOMEDIUM, false, critical_code::drive_not_ready},
+  };
+  for (const Case& c : cases) {
+    critical_calls = 0;
+    // A handler that comes back fails the call, as DOS's own "fail".
+    EXPECT_EQ(dos_error_for_errno(c.error_number, c.writing), failed_on_critical_error);
+    EXPECT_EQ(critical_calls, 1);
+    EXPECT_EQ(seen.code, c.code) << c.error_number;
+  }
+  critical_calls = 0;
+  EXPECT_EQ(dos_error_for_errno(ENOTDIR, false), dos_error::path_not_found);
+  EXPECT_EQ(dos_error_for_errno(EISDIR, true), dos_error::access_denied);
+  EXPECT_EQ(dos_error_for_errno(EMFILE, false), dos_error::too_many_open_files);
+  EXPECT_EQ(dos_error_for_errno(ENOSPC, true), dos_error::access_denied);
+  EXPECT_EQ(dos_get_extended_error().value, dos_error::directory_full);
+  EXPECT_EQ(critical_calls, 0);
+}
+
+}  // namespace
+}  // namespace platform
