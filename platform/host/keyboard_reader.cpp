@@ -35,6 +35,7 @@ std::mutex state_mutex;
 std::condition_variable state_changed;
 bool suspend_requested = false;
 bool suspended = false;
+bool reader_running = false;
 
 struct sigaction saved_quit {};
 
@@ -127,11 +128,17 @@ void take_signal(int signal_number) {
   sigaction(signal_number, &action, nullptr);
 }
 
-void ignore_signal(int signal_number) {
+void let_pass(int) {}
+
+// Caught by a handler that does nothing rather than ignored: a program
+// started now gets the signal's default action, as an ignored signal would
+// stay ignored in it.
+void pass_over_signal(int signal_number, struct sigaction* before) {
   struct sigaction action {};
-  action.sa_handler = SIG_IGN;
+  action.sa_handler = let_pass;
   sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal_number, &action, before);
 }
 
 // Waits here while another program has the terminal.
@@ -144,8 +151,16 @@ void honour_suspension() {
   suspended = false;
 }
 
+void keep_reading(int tty);
+
 void read_keyboard() {
-  int tty = terminal_descriptor();
+  keep_reading(terminal_descriptor());
+  std::lock_guard<std::mutex> lock(state_mutex);
+  reader_running = false;
+  state_changed.notify_all();
+}
+
+void keep_reading(int tty) {
   for (;;) {
     honour_suspension();
     pollfd fds[2] = {{wake_pipe[0], POLLIN, 0}, {tty_open.load() ? tty : -1, POLLIN, 0}};
@@ -186,6 +201,7 @@ void start_keyboard_reader() {
   // A run in the background leaves the terminal to the foreground's keys.
   tty_open.store(has_terminal() && in_foreground());
   if (tty_open.load()) enter_raw_mode();
+  reader_running = true;
   std::thread(read_keyboard).detach();
 }
 
@@ -195,13 +211,10 @@ void suspend_keyboard() {
     suspend_requested = true;
     char byte = 0;
     (void)!::write(wake_pipe[1], &byte, 1);
-    state_changed.wait(lock, [] { return suspended; });
+    state_changed.wait(lock, [] { return suspended || !reader_running; });
   }
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGQUIT, &ignore, &saved_quit);
-  ignore_signal(SIGINT);
+  pass_over_signal(SIGQUIT, &saved_quit);
+  pass_over_signal(SIGINT, nullptr);
   if (tty_open.load()) leave_raw_mode();
 }
 

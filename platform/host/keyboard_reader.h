@@ -11,7 +11,8 @@ void start_keyboard_reader();
 
 // For the time another program uses the terminal: the reader stops reading,
 // the terminal gets back the modes it had at start, and the terminal's
-// interrupt and quit signals are ignored, as they are the other program's.
+// interrupt and quit signals let pass, as they are the other program's (a
+// program started meanwhile gets them with their default action).
 // Ask the terminal anything (its cursor position) while suspended.
 void suspend_keyboard();
 // Raw mode again, the reader reading and the signals taken again.

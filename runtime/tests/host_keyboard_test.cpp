@@ -125,6 +125,20 @@ TEST_F(ProbeInTerminal, ASignalEndsEvenARunHeldByAPause) {
   EXPECT_EQ(wait_for_end(), 130);
 }
 
+TEST_F(ProbeInTerminal, AnotherProgramGetsTheTerminalInItsStartModeAndItsOwnInterruptKey) {
+  TmuxPane pane(80, 25, directory_.path());
+  start(pane, "child 'stty -g > during; touch child_started; sleep 10'");
+  ASSERT_TRUE(pane_wait_for_file("child_started"));
+  EXPECT_EQ(directory_.read("during"), directory_.read("before"));
+  pane.send_keys("C-c");  // ends the child, not the run
+  ASSERT_TRUE(pane.wait_for_text("Zeile 3"));
+  EXPECT_NE(number_in(directory_, "child_status"), 0);
+  pane.send_keys("C-c");
+  ASSERT_TRUE(pane.wait_for_text(prompt));
+  pane.send_keys("x");
+  EXPECT_EQ(wait_for_end(), 130);
+}
+
 TEST_F(ProbeInTerminal, CtrlPEchoesTheConsoleToThePrinter) {
   TmuxPane pane(80, 25, directory_.path());
   start(pane, "loop", "VELTMORA_PRINTER=" + directory_.file("printer"));

@@ -3,6 +3,8 @@
 //   keyboard_probe fail N     the banner line, then error N
 //   keyboard_probe loop       numbered lines, each its own statement, until
 //                             interrupted; the last number also in ./count
+//   keyboard_probe child CMD  CMD run by /bin/sh with the keyboard suspended,
+//                             as around the command interpreter, then loop
 // The process id goes to ./pid first.
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "platform/host/host_start.h"
+#include "platform/host/keyboard_reader.h"
 #include "runtime/console.h"
 #include "runtime/interruption_poll.h"
 #include "runtime/raise_error.h"
@@ -33,6 +36,14 @@ int main(int argc, char** argv) {
   if (mode == "fail") {
     runtime::interruption_poll();
     runtime::raise_error(static_cast<runtime::ReportCode>(std::atoi(argc > 2 ? argv[2] : "5")));
+  }
+  if (mode == "child") {
+    runtime::interruption_poll();
+    platform::host::suspend_keyboard();
+    int status = std::system((std::string("/bin/sh -c '") + (argc > 2 ? argv[2] : "") + "'").c_str());
+    platform::host::resume_keyboard();
+    { std::ofstream("child_status") << status << '\n'; }
+    mode = "loop";
   }
   for (int line = 1; mode == "loop"; ++line) {
     runtime::interruption_poll();
