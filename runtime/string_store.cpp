@@ -32,7 +32,8 @@ std::string take_string_storage() {
 }
 
 void give_string_storage(std::string&& storage) {
-  if (storage.capacity() == 0 || spares.size() >= spare_limit) return;
+  // A string's own small buffer is not worth keeping: it comes with every string.
+  if (storage.capacity() <= std::string().capacity() || spares.size() >= spare_limit) return;
   storage.clear();
   spares.push_back(std::move(storage));
 }

@@ -214,7 +214,9 @@ TEST_F(HostFiles, TheProcessEndWritesOutWhatWaits) {
 TEST_F(HostFiles, TheCurrentDirectoryIsTheWorkingDirectory) {
   char buffer[current_directory_room];
   ASSERT_TRUE(dos_get_current_directory(0, buffer).ok());
-  std::string expected = dos_directory_of(std::string(getcwd(nullptr, 0)));
+  char working[current_directory_room];
+  ASSERT_TRUE(getcwd(working, sizeof working));
+  std::string expected = dos_directory_of(working);
   EXPECT_EQ(std::string(buffer), expected);
   EXPECT_EQ(dos_get_current_drive(), 2);
   EXPECT_EQ(dos_get_current_directory(4, buffer).error, dos_error::invalid_drive);

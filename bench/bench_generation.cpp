@@ -1,0 +1,154 @@
+// Times the program on listings of realistic names (blanks, UTF-8, 5 to 60
+// bytes) against a minimal C++ program doing the same with large buffers,
+// the same bound to 512-byte system calls, and a perl one-liner; prints the
+// median times, their ratios, and each contender's peak memory.
+//
+//   veltmora-bench [runs=5] [sizes=100000,1000000]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Timing {
+  double seconds = 0;
+  long max_rss_kb = 0;
+};
+
+Timing run_once(const std::string& directory, const std::vector<std::string>& arguments) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    setsid();  // no controlling terminal: the screen stays in memory
+    int null = ::open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    setenv("COMSPEC", "/bin/true", 1);  // the listing is there already
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  Timing timing;
+  timing.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  timing.max_rss_kb = usage.ru_maxrss;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::fprintf(stderr, "%s ended with status %d\n", arguments[0].c_str(), status);
+  return timing;
+}
+
+Timing median_of(int runs, const std::string& directory, const std::vector<std::string>& arguments) {
+  std::vector<Timing> all;
+  for (int i = 0; i < runs; ++i) all.push_back(run_once(directory, arguments));
+  std::sort(all.begin(), all.end(), [](const Timing& a, const Timing& b) { return a.seconds < b.seconds; });
+  Timing median = all[all.size() / 2];
+  for (const Timing& t : all) median.max_rss_kb = std::max(median.max_rss_kb, t.max_rss_kb);
+  return median;
+}
+
+// Names as a photo or music folder holds them: words with blanks, some
+// German and other UTF-8 letters, digits, an extension; 5 to 60 bytes.
+std::string realistic_name(std::mt19937& random) {
+  static const char* words[] = {"Urlaub", "IMG", "Bild", "Gr\xC3\xBC\xC3\x9F" "e", "K\xC3\xB6ln",
+                                "M\xC3\xBCnchen", "final", "copy", "Rechnung", "Scan", "\xC3\x84rger",
+                                "caf\xC3\xA9", "2024", "Konzert", "Stra\xC3\x9F" "e", "DSC",
+                                "\xE6\x9D\xB1\xE4\xBA\xAC", "notes", "Entwurf", "(1)"};
+  static const char* extensions[] = {".jpg", ".txt", ".mp3", ".pdf", ".JPG", ".docx"};
+  std::uniform_int_distribution<int> length(5, 60);
+  std::uniform_int_distribution<size_t> word(0, std::size(words) - 1);
+  std::uniform_int_distribution<size_t> extension(0, std::size(extensions) - 1);
+  std::uniform_int_distribution<int> number(0, 9999);
+  size_t target = static_cast<size_t>(length(random));
+  std::string ext = extensions[extension(random)];
+  std::string name;
+  while (name.size() + ext.size() < target) {
+    if (!name.empty()) name += random() % 3 ? " " : "_";
+    name += random() % 4 ? std::string(words[word(random)]) : std::to_string(number(random));
+  }
+  name += ext;
+  if (name.size() > 60) name.resize(60);
+  return name;
+}
+
+// Written as it is made: the bench stays small, because a child's peak
+// memory counts the pages it shares with its parent before the exec.
+void write_listing(const std::string& path, int names) {
+  std::mt19937 random(42);
+  std::ofstream out(path, std::ios::binary);
+  for (int i = 0; i < names; ++i) out << realistic_name(random) << "\r\n";
+}
+
+// A checksum of the three lists, to tell that the contenders agree.
+uint64_t lists_checksum(const std::string& directory) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char* name : {"/veltmora.aur", "/veltmora.aus", "/veltmora.aut"}) {
+    std::ifstream in(directory + name, std::ios::binary);
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+      for (std::streamsize i = 0; i < in.gcount(); ++i) hash = (hash ^ static_cast<uint8_t>(block[i])) * 1099511628211ull;
+      if (!in) break;
+    }
+  }
+  return hash;
+}
+
+const char* perl_program =
+    "BEGIN { open A, '>', 'veltmora.aur'; open S, '>', 'veltmora.aus'; open T, '>', 'veltmora.aut'; }"
+    " s/\\r\\n\\z//; next if /zu viele dateien/i;"
+    " print A qq(ren \"$_\" - \"$_\" \"$_\"\\r\\n); print S qq(ren \"$_\" \"$_\"\\r\\n);"
+    " print T qq(exe \"$_\"\\r\\n);";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+  std::vector<int> sizes = {100000, 1000000};
+  if (argc > 2) {
+    sizes.clear();
+    std::stringstream list(argv[2]);
+    for (std::string size; std::getline(list, size, ',');) sizes.push_back(std::stoi(size));
+  }
+  char pattern[] = "/tmp/veltmora-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  std::string directory = pattern;
+
+  std::printf("%10s %12s %12s %12s %12s   %8s %8s %8s   %s\n", "names", "veltmora s", "minimal s",
+              "512-byte s", "perl s", "/minimal", "/512", "/perl", "peak KB: veltmora minimal 512 perl");
+  for (int names : sizes) {
+    write_listing(directory + "/veltmora.out", names);
+    Timing program = median_of(runs, directory, {VELTMORA_PATH});
+    uint64_t lists = lists_checksum(directory);
+    Timing minimal = median_of(runs, directory, {MINIMAL_PATH});
+    uint64_t minimal_lists = lists_checksum(directory);
+    Timing small = median_of(runs, directory, {MINIMAL_PATH, "512"});
+    Timing perl = median_of(runs, directory, {"/usr/bin/perl", "-ne", perl_program, "veltmora.out"});
+    uint64_t perl_lists = lists_checksum(directory);
+    std::printf("%10d %12.3f %12.3f %12.3f %12.3f   %8.2f %8.2f %8.2f   %ld %ld %ld %ld\n", names,
+                program.seconds, minimal.seconds, small.seconds, perl.seconds,
+                program.seconds / minimal.seconds, program.seconds / small.seconds,
+                program.seconds / perl.seconds, program.max_rss_kb, minimal.max_rss_kb,
+                small.max_rss_kb, perl.max_rss_kb);
+    if (lists != minimal_lists || lists != perl_lists)
+      std::printf("%10s the lists differ between the contenders\n", "");
+  }
+  std::filesystem::remove_all(directory);
+  return 0;
+}
