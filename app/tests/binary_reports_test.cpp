@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -25,8 +24,19 @@ const std::string banner =
     "Siehe auch https://veltmora.example.org/\r\n"
     "\r\n";
 const std::string location = " in Zeile Keine Zeilennummer in Modul VELTMORA an Adresse ";
-const std::regex missing_listing_report("Datei nicht gefunden" + location +
-                                        "[0-9A-F]{4}:[0-9A-F]{4}");
+// Four and four upper-case hexadecimal digits around a colon.
+bool is_address(const std::string& text) {
+  if (text.size() != 9 || text[4] != ':') return false;
+  for (size_t i = 0; i < 9; ++i)
+    if (i != 4 && !((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'A' && text[i] <= 'F')))
+      return false;
+  return true;
+}
+
+bool is_missing_listing_report(const std::string& text) {
+  const std::string head = "Datei nicht gefunden" + location;
+  return text.substr(0, head.size()) == head && is_address(text.substr(head.size()));
+}
 const std::string prompt_on_terminal = "Beliebige Taste zum Fortsetzen dr\xC3\xBC" "cken";
 
 struct FailureCase {
@@ -62,8 +72,8 @@ TEST_P(BinaryReport, RedirectedOutputHoldsTheBannerAndTheReportLineAndNoPrompt) 
   const std::string head = banner + "\r\n" + GetParam().message + location;
   const std::string& out = result.standard_output;
   ASSERT_EQ(out.substr(0, head.size()), head);
-  EXPECT_TRUE(std::regex_match(out.substr(head.size()), std::regex("[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
-      << out.substr(head.size());
+  EXPECT_TRUE(is_address(out.substr(head.size(), 9))) << out.substr(head.size());
+  EXPECT_EQ(out.substr(head.size() + 9), "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,7 +111,7 @@ TEST_F(BinaryReportInTerminal, EmptyLineReportEmptyLinePromptAndAKeyEndsIt) {
   EXPECT_EQ(rows[3], "");
   EXPECT_EQ(rows[4], "");
   // 87 characters: the terminal wraps the report after 80.
-  EXPECT_TRUE(std::regex_match(rows[5] + rows[6], missing_listing_report)) << rows[5] << rows[6];
+  EXPECT_TRUE(is_missing_listing_report(rows[5] + rows[6])) << rows[5] << rows[6];
   EXPECT_EQ(rows[5].size(), 80u);
   EXPECT_EQ(rows[7], "");
   EXPECT_EQ(rows[8], prompt_on_terminal);
@@ -117,7 +127,7 @@ TEST_F(BinaryReportInTerminal, RedirectedInputShowsTheReportOnScreenWithoutPromp
   start(pane, "< /dev/null");
   EXPECT_EQ(wait_for_end(pane), 1);
   std::vector<std::string> rows = pane.rows();
-  EXPECT_TRUE(std::regex_match(rows[5] + rows[6], missing_listing_report)) << rows[5] << rows[6];
+  EXPECT_TRUE(is_missing_listing_report(rows[5] + rows[6])) << rows[5] << rows[6];
   EXPECT_EQ(rows[7], "$");
 }
 

@@ -2,7 +2,6 @@
 // run on the simulated machine.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,14 @@ std::vector<platform::FarPtr> all_vectors() {
 std::string trimmed(std::string row) { return row.erase(row.find_last_not_of(' ') + 1); }
 
 const std::string location = " in Zeile Keine Zeilennummer in Modul VELTMORA an Adresse ";
-const std::regex address("[0-9A-F]{4}:[0-9A-F]{4}");
+// Four and four upper-case hexadecimal digits around a colon.
+bool is_address(const std::string& text) {
+  if (text.size() != 9 || text[4] != ':') return false;
+  for (size_t i = 0; i < 9; ++i)
+    if (i != 4 && !((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'A' && text[i] <= 'F')))
+      return false;
+  return true;
+}
 
 class FailureReport : public ::testing::Test {
  protected:
@@ -60,7 +66,7 @@ TEST_F(FailureReport, RedirectedOutputGetsTheReportLineByteForByteAndNoPrompt) {
     const std::string& out = platform::sim::standard_output();
     std::string head = "Dateien:\r\n" + c.message + location;
     ASSERT_EQ(out.substr(0, head.size()), head) << c.code;
-    EXPECT_TRUE(std::regex_match(out.substr(head.size(), 9), address)) << out;
+    EXPECT_TRUE(is_address(out.substr(head.size(), 9))) << out;
     EXPECT_EQ(out.substr(head.size() + 9), "\r\n");
     EXPECT_EQ(keyboard_record().key_reads, 0);
   }
@@ -94,7 +100,7 @@ TEST_F(FailureReport, OnTheConsoleAnEmptyLineTheReportAnEmptyLineAndThePrompt) {
   // The report is wider than the screen and wraps onto a second row.
   std::string report = screen_row(2) + trimmed(screen_row(3));
   EXPECT_EQ(report.substr(0, 20 + location.size()), "Datei nicht gefunden" + location);
-  EXPECT_TRUE(std::regex_match(report.substr(20 + location.size()), address)) << report;
+  EXPECT_TRUE(is_address(report.substr(20 + location.size()))) << report;
   EXPECT_EQ(trimmed(screen_row(4)), "");
   EXPECT_EQ(trimmed(screen_row(5)), "Beliebige Taste zum Fortsetzen dr\x81" "cken");
   EXPECT_EQ(keyboard_record().waits, 3);  // Ctrl+Break and Pause did not end the wait
