@@ -6,6 +6,7 @@
 
 #include "platform/dos_exec.h"
 #include "platform/fcb_parse.h"
+#include "platform/interrupt_flag.h"
 #include "platform/program_prefix.h"
 #include "platform/real_mode_memory.h"
 #include "runtime/command_line_memory.h"
@@ -79,9 +80,13 @@ FarPtr find_interpreter_path() {
   return path;
 }
 
+// The keyboard vector changes with the others; no key event may come between.
 void put_state_aside() {
   put_back_ctrl_break_setting();
-  put_run_handlers_aside();
+  {
+    platform::InterruptsOff off;
+    put_run_handlers_aside();
+  }
   show_cursor_at_output();
 }
 
@@ -104,7 +109,10 @@ platform::DosAnswer execute_interpreter(FarPtr path, FarPtr tail) {
 }
 
 void take_state_back() {
-  take_run_handlers_back();
+  {
+    platform::InterruptsOff off;
+    take_run_handlers_back();
+  }
   take_output_position_from_cursor();
   if (output_position().row > text_window_last_row()) line_end();
   reinstall_error_handlers();

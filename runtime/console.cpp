@@ -227,9 +227,10 @@ void take_output_position_from_cursor() {
   bios_set_cursor_shape(hidden_cursor_shape);
 }
 
+// The cursor stays where the last output left it, a failure report's
+// included.
 void restore_cursor_shape() {
   if (!console.started) return;
-  place_cursor();
   bios_set_cursor_shape(console.start_shape);
 }
 

@@ -38,7 +38,7 @@ void show_cursor_at_output();
 // cursor again.
 void take_output_position_from_cursor();
 
-// Gives the cursor the shape it had at start, at the output position.
+// Gives the cursor the shape it had at start, where it stands.
 void restore_cursor_shape();
 
 }  // namespace runtime

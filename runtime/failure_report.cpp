@@ -10,9 +10,7 @@ namespace runtime {
 
 namespace {
 
-void put(std::string_view text) {
-  for (char c : text) platform::dos_direct_console_output(static_cast<uint8_t>(c));
-}
+void put(std::string_view text) { write_direct(text); }
 
 void put_hex(uint16_t value) {
   constexpr char digits[] = "0123456789ABCDEF";
@@ -24,6 +22,10 @@ uint16_t key_of(ReportCode code) {
 }
 
 }  // namespace
+
+void write_direct(std::string_view text) {
+  for (char c : text) platform::dos_direct_console_output(static_cast<uint8_t>(c));
+}
 
 void report_failure(ReportCode code, FailingPlace place) {
   put("\r\n");

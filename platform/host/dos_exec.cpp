@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/host/keyboard_reader.h"
 #include "platform/host/terminal.h"
 #include "platform/linux_files.h"
 #include "platform/program_prefix.h"
@@ -88,28 +89,17 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   _exit(127);
 }
 
-// The terminal's interrupt and quit signals are the child's affair while it
-// runs; the terminal has its start modes while the reader is paused.
+// While the child runs the terminal has its start modes, the key reader is
+// paused and the terminal's interrupt and quit signals are the child's affair.
 class TerminalHandedOver {
  public:
   TerminalHandedOver() {
     host::flush_terminal();
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &saved_interrupt_);
-    sigaction(SIGQUIT, &ignore, &saved_quit_);
+    host::suspend_keyboard();
   }
-  ~TerminalHandedOver() {
-    sigaction(SIGINT, &saved_interrupt_, nullptr);
-    sigaction(SIGQUIT, &saved_quit_, nullptr);
-  }
+  ~TerminalHandedOver() { host::resume_keyboard(); }
   TerminalHandedOver(const TerminalHandedOver&) = delete;
   TerminalHandedOver& operator=(const TerminalHandedOver&) = delete;
-
- private:
-  struct sigaction saved_interrupt_ {};
-  struct sigaction saved_quit_ {};
 };
 
 // The program wrote to the terminal itself: the BIOS cursor is put where the

@@ -9,7 +9,9 @@
 #include "platform/host/bundled_interpreter.h"
 #include "platform/host/code_page.h"
 #include "platform/host/handle_table.h"
+#include "platform/host/keyboard_reader.h"
 #include "platform/host/terminal.h"
+#include "platform/keyboard_bios.h"
 #include "platform/machine_boot.h"
 
 namespace platform::host {
@@ -64,7 +66,9 @@ void start_host(int argc, char** argv, char** envp) {
   load_code_page();
   machine.video = video_from_terminal();
   boot_machine(machine);
+  reset_keyboard();
   attach_standard_handles();
+  start_keyboard_reader();
 }
 
 }  // namespace platform::host

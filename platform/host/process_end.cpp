@@ -13,4 +13,6 @@ void dos_terminate(uint8_t exit_status) {
   std::_Exit(exit_status);
 }
 
+void dos_int20() { dos_terminate(0); }
+
 }  // namespace platform

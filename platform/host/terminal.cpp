@@ -73,7 +73,8 @@ void install_crash_restore() {
   action.sa_handler = restore_and_reraise;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
-  for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT, SIGINT, SIGTERM, SIGHUP})
+  // SIGINT, SIGTERM and SIGHUP are the keyboard reader's: they end the run in order.
+  for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT})
     sigaction(s, &action, nullptr);
   std::atexit(restore_now);
 }
@@ -109,7 +110,8 @@ TerminalSize terminal_size() {
 }
 
 std::optional<TerminalPosition> query_cursor_position() {
-  if (tty < 0) return std::nullopt;
+  // In the background the answer would go to the foreground's reader.
+  if (!in_foreground()) return std::nullopt;
   flush_terminal();
   termios current{};
   tcgetattr(tty, &current);
@@ -140,6 +142,25 @@ std::optional<TerminalPosition> query_cursor_position() {
   if (std::sscanf(answer.c_str(), "\x1b[%d;%dR", &row, &column) != 2 || row < 1 || column < 1)
     return std::nullopt;
   return TerminalPosition{row - 1, column - 1};
+}
+
+int terminal_descriptor() { return tty; }
+
+bool in_foreground() { return tty >= 0 && tcgetpgrp(tty) == getpgrp(); }
+
+void enter_raw_mode() {
+  if (tty < 0) return;
+  termios raw = saved_modes;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT |
+                                        PARMRK);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(tty, TCSANOW, &raw);
+}
+
+void leave_raw_mode() {
+  if (tty >= 0) tcsetattr(tty, TCSANOW, &saved_modes);
 }
 
 void terminal_write(std::string_view bytes) {

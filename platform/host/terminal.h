@@ -4,7 +4,7 @@
 #include <string_view>
 
 // The controlling terminal, when the process has one: the picture of the
-// screen and, later, the keyboard. Its modes are saved when attached and
+// screen and the keyboard. Its modes are saved when attached and
 // given back on every end, crashes included.
 namespace platform::host {
 
@@ -22,6 +22,17 @@ struct TerminalPosition {
 bool attach_terminal();
 bool has_terminal();
 bool is_controlling_terminal(int fd);
+
+// The descriptor of /dev/tty, or -1.
+int terminal_descriptor();
+// The process group is the terminal's foreground: it may read and set modes.
+bool in_foreground();
+
+// Raw input for the keyboard: no echo, no line editing, no signals from
+// keys, no flow control, carriage return kept. Output is left as it was.
+void enter_raw_mode();
+// The modes found at start.
+void leave_raw_mode();
 
 TerminalSize terminal_size();
 // Asks the terminal where its cursor stands (cursor position report).

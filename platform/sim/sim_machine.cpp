@@ -5,6 +5,7 @@
 #include "platform/process_end.h"
 #include "platform/sim/sim_exec.h"
 #include "platform/sim/sim_files.h"
+#include "platform/sim/sim_keyboard.h"
 #include "platform/video_bios.h"
 
 namespace platform {
@@ -24,6 +25,7 @@ void boot(const SimulatedMachine& machine) {
   reset_exec();
   reset_files(machine.current_directory);
   boot_machine(machine);
+  reset_sim_keyboard(machine.network_answer);
 }
 
 int run_to_end(const std::function<void()>& program) {
@@ -96,7 +98,7 @@ void dos_direct_console_output(uint8_t byte) { dos_write(standard_output, &byte,
 void dos_terminate(uint8_t exit_status) { throw sim::ProcessEnded{exit_status}; }
 
 // The simulated machine has no picture beyond the screen memory.
-void display_cells(uint8_t, uint8_t, uint16_t) {}
+void display_cells(uint8_t, uint8_t, uint16_t) { sim::screen_written(); }
 void display_scroll_up(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
 void display_cursor() {}
 void display_reset() {}

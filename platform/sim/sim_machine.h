@@ -28,6 +28,8 @@ struct SimulatedMachine : MachineAtBoot {
   bool printer_ready = true;
   // Largest count a write to standard output takes before it comes back short.
   uint16_t standard_output_room = 0xFFFF;
+  // What INT 2Ah, function 00h answers: non-zero when a network is installed.
+  uint8_t network_answer = 0;
   // The Linux directory that is C:'s current one; empty: the process's own.
   std::string current_directory;
 };

@@ -67,16 +67,14 @@ TEST_F(HostExec, PassesTheEnvironmentBlockAndNoIgnoredSignals) {
   std::string ignored = directory_.file("ignored");
   std::string program =
       script("run", "env > " + env + "\ngrep '^SigIgn' /proc/$$/status > " + ignored + "\n");
-  struct sigaction ignore {}, saved_pipe {}, saved_interrupt {}, after_interrupt {};
+  // The host ignores SIGPIPE for the whole run.
+  struct sigaction ignore {}, saved_pipe {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &saved_pipe);
-  sigaction(SIGINT, &ignore, &saved_interrupt);
 
   EXPECT_TRUE(exec(dos_path(program), "dir").ok());
 
-  sigaction(SIGINT, &saved_interrupt, &after_interrupt);
   sigaction(SIGPIPE, &saved_pipe, nullptr);
-  EXPECT_EQ(after_interrupt.sa_handler, SIG_IGN) << "the caller's own handling is kept";
   std::string environment = directory_.read("env");
   EXPECT_NE(environment.find("ONLY_THIS=1\n"), std::string::npos);
   EXPECT_NE(environment.find("ALSO=two words\n"), std::string::npos);

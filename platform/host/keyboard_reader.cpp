@@ -1,0 +1,236 @@
+#include "platform/host/keyboard_reader.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/host/terminal.h"
+#include "platform/interrupt_flag.h"
+#include "platform/interrupt_vectors.h"
+#include "platform/keyboard_bios.h"
+#include "platform/keyboard_controller.h"
+
+namespace platform::host {
+
+namespace {
+
+// Set by the signal handlers, read by the reader thread.
+volatile sig_atomic_t termination_signal = 0;
+volatile sig_atomic_t hangup = 0;
+std::atomic<bool> break_waiting{false};
+int wake_pipe[2] = {-1, -1};
+
+std::atomic<bool> tty_open{false};
+FarPtr boot_keyboard_vector;
+
+std::mutex state_mutex;
+std::condition_variable state_changed;
+bool suspend_requested = false;
+bool suspended = false;
+bool reader_running = false;
+
+struct sigaction saved_quit {};
+
+// One key of the US layout: its scan code and whether Shift types it.
+struct KeyOfByte {
+  uint8_t scan = 0;
+  bool shift = false;
+  bool ctrl = false;
+};
+
+constexpr const char* unshifted_rows[] = {
+    "\x02" "1234567890-=", "\x10" "qwertyuiop[]", "\x1e" "asdfghjkl;'`", "\x2b" "\\zxcvbnm,./"};
+constexpr const char* shifted_rows[] = {
+    "\x02" "!@#$%^&*()_+", "\x10" "QWERTYUIOP{}", "\x1e" "ASDFGHJKL:\"~", "\x2b" "|ZXCVBNM<>?"};
+
+KeyOfByte key_of_byte(uint8_t byte) {
+  switch (byte) {
+    case 0x1B: return {0x01};
+    case 0x08: case 0x7F: return {0x0E};
+    case 0x09: return {0x0F};
+    case 0x0D: return {0x1C};
+    case ' ': return {scan::space};
+    default: break;
+  }
+  for (int shifted = 0; shifted < 2; ++shifted) {
+    for (const char* row : shifted ? shifted_rows : unshifted_rows) {
+      auto first = static_cast<uint8_t>(row[0]);
+      for (int i = 1; row[i]; ++i)
+        if (static_cast<uint8_t>(row[i]) == byte)
+          return {static_cast<uint8_t>(first + i - 1), shifted != 0};
+    }
+  }
+  if (byte >= 0x01 && byte <= 0x1A) {
+    KeyOfByte letter = key_of_byte(static_cast<uint8_t>('a' + byte - 1));
+    letter.ctrl = true;
+    return letter;
+  }
+  return {};
+}
+
+void press_and_release(uint8_t scan_code, uint8_t character) {
+  keyboard_event(scan_code, character);
+  keyboard_event(static_cast<uint8_t>(scan_code | scan::release_bit));
+}
+
+// The combination with Ctrl held, as the PC's keyboard sends it.
+void with_ctrl(uint8_t scan_code) {
+  keyboard_event(scan::ctrl);
+  press_and_release(scan_code, 0);
+  keyboard_event(scan::ctrl | scan::release_bit);
+}
+
+void deliver_byte(uint8_t byte) {
+  switch (byte) {
+    case 0x03: with_ctrl(scan::scroll_lock); return;   // the interrupt key: Ctrl+Break
+    case 0x13: with_ctrl(scan::num_lock); return;      // Ctrl+S: the Pause combination
+    case 0x10: with_ctrl(scan::print_screen); return;  // Ctrl+P: Ctrl+PrtSc
+    default: break;
+  }
+  KeyOfByte key = key_of_byte(byte);
+  if (key.ctrl) keyboard_event(scan::ctrl);
+  if (key.shift) keyboard_event(scan::left_shift);
+  press_and_release(key.scan, byte);
+  if (key.shift) keyboard_event(scan::left_shift | scan::release_bit);
+  if (key.ctrl) keyboard_event(scan::ctrl | scan::release_bit);
+}
+
+// The system's handler would drop a Ctrl+Break; a signal's waits until the
+// program's hook is in vector 09h to take it.
+bool hook_in_force() {
+  InterruptsOff off;
+  return !(dos_get_vector(0x09) == boot_keyboard_vector);
+}
+
+void on_signal(int signal_number) {
+  int saved_errno = errno;
+  if (signal_number == SIGHUP) hangup = 1;
+  termination_signal = 1;
+  break_waiting.store(true);
+  char byte = 1;
+  (void)!::write(wake_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
+void take_signal(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal_number, &action, nullptr);
+}
+
+void let_pass(int) {}
+
+// Caught by a handler that does nothing rather than ignored: a program
+// started now gets the signal's default action, as an ignored signal would
+// stay ignored in it.
+void pass_over_signal(int signal_number, struct sigaction* before) {
+  struct sigaction action {};
+  action.sa_handler = let_pass;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal_number, &action, before);
+}
+
+// Waits here while another program has the terminal.
+void honour_suspension() {
+  std::unique_lock<std::mutex> lock(state_mutex);
+  if (!suspend_requested) return;
+  suspended = true;
+  state_changed.notify_all();
+  state_changed.wait(lock, [] { return !suspend_requested; });
+  suspended = false;
+}
+
+void keep_reading(int tty);
+
+void read_keyboard() {
+  keep_reading(terminal_descriptor());
+  std::lock_guard<std::mutex> lock(state_mutex);
+  reader_running = false;
+  state_changed.notify_all();
+}
+
+void keep_reading(int tty) {
+  for (;;) {
+    honour_suspension();
+    pollfd fds[2] = {{wake_pipe[0], POLLIN, 0}, {tty_open.load() ? tty : -1, POLLIN, 0}};
+    // A break waiting for the hook is tried again at every timer tick.
+    int timeout = break_waiting.load() ? 55 : -1;
+    int ready = ::poll(fds, 2, timeout);
+    if (ready < 0 && errno != EINTR) return;
+    if (fds[0].revents & POLLIN) {
+      char drained[64];
+      (void)!::read(wake_pipe[0], drained, sizeof drained);
+    }
+    {
+      std::lock_guard<std::mutex> lock(state_mutex);
+      if (suspend_requested) continue;
+    }
+    // Pressed again at every tick until the run ends: the first one may only
+    // end a pause.
+    if (break_waiting.load() && hook_in_force()) with_ctrl(scan::scroll_lock);
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      uint8_t bytes[64];
+      ssize_t n = ::read(tty, bytes, sizeof bytes);
+      if (n <= 0) {
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        tty_open.store(false);  // the terminal is gone
+        continue;
+      }
+      for (ssize_t i = 0; i < n; ++i) deliver_byte(bytes[i]);
+    }
+  }
+}
+
+}  // namespace
+
+void start_keyboard_reader() {
+  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  boot_keyboard_vector = dos_get_vector(0x09);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) take_signal(s);
+  // A run in the background leaves the terminal to the foreground's keys.
+  tty_open.store(has_terminal() && in_foreground());
+  if (tty_open.load()) enter_raw_mode();
+  reader_running = true;
+  std::thread(read_keyboard).detach();
+}
+
+void suspend_keyboard() {
+  {
+    std::unique_lock<std::mutex> lock(state_mutex);
+    suspend_requested = true;
+    char byte = 0;
+    (void)!::write(wake_pipe[1], &byte, 1);
+    state_changed.wait(lock, [] { return suspended || !reader_running; });
+  }
+  pass_over_signal(SIGQUIT, &saved_quit);
+  pass_over_signal(SIGINT, nullptr);
+  if (tty_open.load()) leave_raw_mode();
+}
+
+void resume_keyboard() {
+  if (tty_open.load()) enter_raw_mode();
+  take_signal(SIGINT);
+  sigaction(SIGQUIT, &saved_quit, nullptr);
+  {
+    std::lock_guard<std::mutex> lock(state_mutex);
+    suspend_requested = false;
+  }
+  state_changed.notify_all();
+}
+
+bool termination_signal_received() { return termination_signal != 0; }
+bool hangup_received() { return hangup != 0; }
+bool keyboard_can_deliver() { return tty_open.load() && hangup == 0; }
+
+}  // namespace platform::host

@@ -1,0 +1,28 @@
+#pragma once
+
+// The host's keyboard: the terminal read raw on a thread of its own, its
+// bytes turned into PC key events delivered through vector 09h, and SIGINT,
+// SIGTERM and SIGHUP turned into Ctrl+Break.
+namespace platform::host {
+
+// Puts the terminal into raw mode for the run and starts the reader; the
+// signals are taken even without a terminal.
+void start_keyboard_reader();
+
+// For the time another program uses the terminal: the reader stops reading,
+// the terminal gets back the modes it had at start, and the terminal's
+// interrupt and quit signals let pass, as they are the other program's (a
+// program started meanwhile gets them with their default action).
+// Ask the terminal anything (its cursor position) while suspended.
+void suspend_keyboard();
+// Raw mode again, the reader reading and the signals taken again.
+void resume_keyboard();
+
+// A termination signal (SIGINT, SIGTERM, SIGHUP) has come.
+bool termination_signal_received();
+// SIGHUP has come: the terminal is gone and no key will come from it.
+bool hangup_received();
+// Keys can still come from the terminal.
+bool keyboard_can_deliver();
+
+}  // namespace platform::host

@@ -1,0 +1,16 @@
+#include "runtime/interruption.h"
+
+#include "platform/dos_keyboard.h"
+#include "runtime/failure_report.h"
+#include "runtime/message_table.h"
+#include "runtime/termination.h"
+
+namespace runtime {
+
+void interrupt_run() {
+  platform::dos_flush_keyboard();
+  write_direct(message_text(report::interruption));
+  terminate_run(report::interruption);
+}
+
+}  // namespace runtime

@@ -1,0 +1,34 @@
+#include "runtime/key_prompt.h"
+
+#include "platform/dos_keyboard.h"
+#include "runtime/failure_report.h"
+#include "runtime/message_table.h"
+
+namespace runtime {
+
+namespace {
+
+constexpr uint16_t prompt_key = 0x8007;
+constexpr int delay_rounds = 200;
+constexpr int counts_per_round = 1000;
+
+// A key already on its way when the report appears must not end the prompt
+// unread; the buffer is emptied only after this delay.
+void busy_delay() {
+  volatile int counter = 0;
+  (void)counter;
+  for (int round = 0; round < delay_rounds; ++round)
+    for (int count = 0; count < counts_per_round; ++count) counter = count;
+}
+
+}  // namespace
+
+void key_prompt() {
+  write_direct("\r\n");
+  write_direct(message_text(prompt_key));
+  busy_delay();
+  platform::dos_flush_and_read_key();
+  write_direct("\r\n");
+}
+
+}  // namespace runtime
