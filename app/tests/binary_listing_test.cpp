@@ -152,4 +152,20 @@ TEST_F(BinaryListingInTerminal, TheBundledInterpretersMessageStandsBetweenBanner
   EXPECT_EQ(rows[7], "$");
 }
 
+TEST_F(BinaryListingInTerminal, TheInterruptKeyEndsTheInterpreterAndTheRunGoesOn) {
+  directory_.write("slow.sh",
+                   "#!/bin/sh\n: > veltmora.out\ntouch started\nsleep 10\ntouch slept\n");
+  ::chmod(directory_.file("slow.sh").c_str(), 0755);
+  test_support::TmuxPane pane(80, 25, directory_.path());
+  pane.run("COMSPEC=" + directory_.file("slow.sh") + " " VELTMORA_BINARY
+           " '*.txt'; echo $? > status; touch ended");
+  ASSERT_TRUE(pane.wait_for_file(directory_.file("started")));
+  pane.send_keys("C-c");
+  ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
+  EXPECT_FALSE(directory_.exists("slept"));
+  // The key was the interpreter's: the run itself was not interrupted.
+  EXPECT_EQ(directory_.read("status"), "0\n");
+  EXPECT_TRUE(pane.wait_for_text("Dateien: 0"));
+}
+
 }  // namespace
