@@ -72,8 +72,8 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
 }
 
 // In the child between fork and exec: only async-signal-safe calls. Every
-// signal gets its default action, the ignored ones included (SIGPIPE,
-// SIGINT, SIGQUIT), and none stays blocked.
+// signal gets its default action, the ones the host ignores included
+// (SIGPIPE, SIGXFSZ), and none stays blocked.
 [[noreturn]] void become_program(const char* path, char* const* argv, char* const* envp,
                                  int report) {
   struct sigaction standard {};
@@ -113,11 +113,10 @@ void take_cursor_from_terminal() {
                            static_cast<uint8_t>(std::clamp(position->column, 0, mode.columns - 1)));
 }
 
-int wait_for(pid_t child) {
+void wait_for(pid_t child) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return status;
 }
 
 // Reads the child's report of a failed exec: 0 when the exec took place.
@@ -156,10 +155,11 @@ DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
   {
     TerminalHandedOver handed_over;
     pid_t child = fork();
+    int fork_error = errno;
     if (child == 0) become_program(argv[0], argv.data(), envp.data(), report[1]);
     ::close(report[1]);
     if (child < 0) {
-      error = dos_error_of(errno);
+      error = dos_error_of(fork_error);
     } else {
       int failure = exec_failure(report[0]);
       wait_for(child);
