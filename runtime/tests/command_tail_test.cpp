@@ -42,6 +42,8 @@ TEST(ReadCommandTail, TakesThePspFieldUpToTheCarriageReturn) {
       {"count byte shorter", 2, " abcdef\r", "ABCDEF"},
       {"count byte longer", 100, " ab\r junk", "AB"},
       {"NUL ends it", 6, " ab\0cd\r", std::string("AB")},
+      {"98 bytes", 99, " " + std::string(98, 'x') + "\r", std::string(98, 'X')},
+      {"99 bytes", 100, " " + std::string(99, 'x') + "\r", std::string(99, 'X')},
       {"no carriage return", 127, std::string(127, 'x'), std::string(127, 'X')},
       {"every other byte as it is", 12, " [a-z]{}~\x7F\xFF\r", "[A-Z]{}~\x7F\xFF"},
   };
