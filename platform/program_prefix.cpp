@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 uint16_t psp = 0;
-bool tail_overflow = false;
+bool tail_unfit = false;
 
 constexpr size_t tail_field = psp_size - psp_tail;  // 127 bytes, CR included
 
@@ -37,10 +37,11 @@ void place_command_tail(const std::vector<std::string>& arguments) {
     tail += argument;
   }
   uint8_t* prefix = memory_at(FarPtr{psp, 0});
-  tail_overflow = tail.size() + 1 > tail_field;
+  // A carriage return inside an argument would end the tail early.
+  tail_unfit = tail.size() + 1 > tail_field || tail.find('\r') != std::string::npos;
   size_t kept = std::min(tail.size(), tail_field);
   std::memcpy(prefix + psp_tail, tail.data(), kept);
-  if (!tail_overflow) prefix[psp_tail + kept] = 0x0D;
+  if (tail.size() + 1 <= tail_field) prefix[psp_tail + kept] = 0x0D;
   prefix[psp_tail_count] = static_cast<uint8_t>(std::min<size_t>(kept, 126));
 }
 
@@ -60,6 +61,6 @@ void load_program(const std::vector<std::string>& arguments,
 
 uint16_t psp_segment() { return psp; }
 
-bool command_tail_overflowed() { return tail_overflow; }
+bool command_tail_unfit() { return tail_unfit; }
 
 }  // namespace platform

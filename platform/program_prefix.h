@@ -25,9 +25,10 @@ void load_program(const std::vector<std::string>& arguments,
 // DOS 62h: the segment of the running program's PSP.
 uint16_t psp_segment();
 
-// True when the joined arguments did not fit the PSP's tail field. The tail
-// then holds the first 127 bytes with no carriage return: it is never a
-// shorter tail that could be taken for the real one.
-bool command_tail_overflowed();
+// True when the joined arguments do not fit the PSP's tail field: longer
+// than it, or holding a carriage return, which would end the tail early. A
+// tail too long holds its first 127 bytes with no carriage return; neither
+// is ever a shorter tail to be taken for the real one.
+bool command_tail_unfit();
 
 }  // namespace platform

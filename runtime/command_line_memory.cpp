@@ -5,6 +5,7 @@
 #include "platform/dos_types.h"
 #include "platform/memory_model.h"
 #include "platform/program_prefix.h"
+#include "runtime/program_image.h"
 #include "runtime/raise_error.h"
 #include "runtime/string_store.h"
 
@@ -12,13 +13,9 @@ namespace runtime {
 
 namespace {
 
-// The program's image behind its PSP: the code, then the data segment of at
-// most 64 KB; the texts of the run lie above it.
-constexpr uint32_t psp_paragraphs = 0x10;
-constexpr uint32_t code_paragraphs = 0x0280;
-constexpr uint32_t data_paragraphs = 0x1000;
-
+// The image and the texts in use stay; the rest can go back to DOS.
 uint32_t paragraphs_in_use(uint32_t granted) {
+  using namespace program_image;
   uint32_t image = std::min(granted, psp_paragraphs + code_paragraphs + data_paragraphs);
   return image + (string_store_used() + 15) / 16;
 }

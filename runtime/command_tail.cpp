@@ -9,7 +9,7 @@
 namespace runtime {
 
 Text read_command_tail() {
-  if (platform::command_tail_overflowed()) raise_error(error::illegal_function_call);
+  if (platform::command_tail_unfit()) raise_error(error::illegal_function_call);
   const uint8_t* prefix = platform::memory_at(platform::FarPtr{platform::psp_segment(), 0});
   // The count byte at 80h is not used; the field ends with the PSP.
   uint16_t at = platform::psp_tail;

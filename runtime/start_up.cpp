@@ -14,6 +14,7 @@
 #include "runtime/ctrl_break_setting.h"
 #include "runtime/interruption_poll.h"
 #include "runtime/keyboard_hook.h"
+#include "runtime/program_image.h"
 #include "runtime/raise_error.h"
 #include "runtime/run_handlers.h"
 
@@ -27,14 +28,9 @@ RedirectionFlags flags;
 enum class Progress { nothing, handlers, console, ctrl_break };
 Progress progress = Progress::nothing;
 
-// The program's image behind its PSP: the code, then the data segment whose
-// stack must fit below what DOS granted.
-constexpr uint32_t psp_paragraphs = 0x10;
-constexpr uint32_t code_paragraphs = 0x0280;
-constexpr uint32_t stack_top = 0x2000;  // offset in the data segment
-constexpr uint32_t data_segment_limit = 0x10000;
-
+// The data segment's stack must fit below what DOS granted.
 bool memory_holds_data_and_stack() {
+  using namespace program_image;
   uint16_t psp = platform::psp_segment();
   uint32_t granted = platform::block_paragraphs(psp);
   if (granted <= psp_paragraphs + code_paragraphs) return false;

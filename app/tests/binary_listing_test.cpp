@@ -76,7 +76,9 @@ TEST(BinaryListing, ATailTooLongIsError5AndNoCommandRuns) {
        {std::vector<std::string>{std::string(99, 'x')},
         std::vector<std::string>{std::string(40, 'a'), std::string(40, 'b'), std::string(18, 'c')},
         // Too long for the PSP, with only blanks in the part that fits.
-        std::vector<std::string>{std::string(200, ' ') + "*.txt"}}) {
+        std::vector<std::string>{std::string(200, ' ') + "*.txt"},
+        // A carriage return would end the tail early: "*.txt" would be listed.
+        std::vector<std::string>{"*.txt\r*.doc"}}) {
     TempDirectory directory;
     std::string writer = argument_writer(directory, "arguments");
     test_support::ChildResult result = run_program(directory, arguments, {"COMSPEC=" + writer});
