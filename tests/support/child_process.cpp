@@ -1,9 +1,11 @@
 #include "tests/support/child_process.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -36,11 +38,13 @@ std::vector<std::string> merged_environment(const std::vector<std::string>& addi
 
 }  // namespace
 
-ChildResult run_child(const std::string& program, const ChildRun& run) {
+StartedChild::StartedChild(const std::string& program, const ChildRun& run) {
   char out_name[] = "/tmp/veltmora-child-out-XXXXXX";
   char err_name[] = "/tmp/veltmora-child-err-XXXXXX";
   int out = ::mkstemp(out_name);
   int err = ::mkstemp(err_name);
+  out_name_ = out_name;
+  err_name_ = err_name;
 
   std::vector<std::string> environment = merged_environment(run.environment);
   std::vector<char*> env;
@@ -52,9 +56,14 @@ ChildResult run_child(const std::string& program, const ChildRun& run) {
   for (std::string& a : argument_strings) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  pid_t pid = ::fork();
-  if (pid == 0) {
+  pid_ = ::fork();
+  if (pid_ == 0) {
     if (run.detach_terminal) ::setsid();
+    if (run.file_size_limit >= 0) {
+      rlimit limit{static_cast<rlim_t>(run.file_size_limit),
+                   static_cast<rlim_t>(run.file_size_limit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
     int in = ::open(run.standard_input.c_str(), O_RDONLY);
     ::dup2(in, 0);
     ::dup2(out, 1);
@@ -63,18 +72,33 @@ ChildResult run_child(const std::string& program, const ChildRun& run) {
     ::execve(program.c_str(), argv.data(), env.data());
     ::_exit(127);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
   ::close(out);
   ::close(err);
+}
+
+StartedChild::~StartedChild() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    finish();
+  }
+}
+
+ChildResult StartedChild::finish() {
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
 
   ChildResult result;
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.standard_output = slurp(out_name);
-  result.standard_error = slurp(err_name);
-  ::unlink(out_name);
-  ::unlink(err_name);
+  result.standard_output = slurp(out_name_);
+  result.standard_error = slurp(err_name_);
+  ::unlink(out_name_.c_str());
+  ::unlink(err_name_.c_str());
   return result;
+}
+
+ChildResult run_child(const std::string& program, const ChildRun& run) {
+  return StartedChild(program, run).finish();
 }
 
 }  // namespace test_support

@@ -1,0 +1,266 @@
+// The real program's ends that stop a generation midway: a signal, a file size
+// limit, a read-only list. Whatever the end, every byte the program had handed
+// over for a list is on disk afterwards, and the three lists agree on where
+// the run stopped. COMSPEC names a command that writes nothing, so each test's
+// own listing is what is read.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_directory.h"
+#include "tests/support/tmux_pane.h"
+
+namespace {
+
+using test_support::TempDirectory;
+
+enum List { aur, aus, aut };
+const std::array<const char*, 3> list_files = {"veltmora.aur", "veltmora.aus", "veltmora.aut"};
+using Lists = std::array<std::string, 3>;
+
+const std::string banner =
+    "VELTMORA - Rename Liste erzeugen.\r\n"
+    "Linux-Ausgabe, Version 1.2 vom 14.06.2006\r\n"
+    "Siehe auch https://veltmora.example.org/\r\n"
+    "\r\n";
+
+std::string name_of(int i) { return "file " + std::to_string(i) + " \x81.txt"; }
+
+void write_listing(const TempDirectory& directory, int names) {
+  std::ofstream out(directory.file("veltmora.out"), std::ios::binary);
+  for (int i = 0; i < names; ++i) out << name_of(i) << "\r\n";
+}
+
+struct Statement {
+  List list;
+  std::string bytes;
+};
+
+// The write statements for one name, in the order the run makes them.
+std::array<Statement, 6> statements_of(const std::string& name) {
+  const std::string q = "\"" + name + "\"";
+  return {{{aur, "ren " + q},
+           {aur, " - " + q},
+           {aur, " " + q + "\r\n"},
+           {aus, "ren " + q},
+           {aus, " " + q + "\r\n"},
+           {aut, "exe " + q + "\r\n"}}};
+}
+
+Lists read_lists(const TempDirectory& directory) {
+  Lists lists;
+  for (int l = aur; l <= aut; ++l) lists[l] = directory.read(list_files[l]);
+  return lists;
+}
+
+void expect_same_bytes(const std::string& found, const std::string& expected, const char* what) {
+  if (found == expected) return;
+  size_t at = 0;
+  while (at < found.size() && at < expected.size() && found[at] == expected[at]) ++at;
+  ADD_FAILURE() << what << ": " << found.size() << " bytes, expected " << expected.size()
+                << ", first difference at " << at;
+}
+
+// The lists must be what the run writes up to one point between two write
+// statements. Each statement grows one list, so that point is where the
+// expected sizes first reach the sizes found.
+void expect_one_stopping_point(const Lists& found, int names) {
+  Lists expected;
+  auto reached = [&] {
+    for (int l = aur; l <= aut; ++l)
+      if (expected[l].size() != found[l].size()) return false;
+    return true;
+  };
+  for (int i = 0; i < names && !reached(); ++i) {
+    for (const Statement& statement : statements_of(name_of(i))) {
+      if (reached()) break;
+      for (int l = aur; l <= aut; ++l)
+        ASSERT_LE(expected[l].size(), found[l].size())
+            << list_files[l] << " stops inside a write statement, or out of step, at name " << i;
+      expected[statement.list] += statement.bytes;
+    }
+  }
+  ASSERT_TRUE(reached()) << "the lists hold more than the listing gives";
+  for (int l = aur; l <= aut; ++l) expect_same_bytes(found[l], expected[l], list_files[l]);
+}
+
+// A block write goes out when the 513th byte is stored. The one that passes
+// the limit is the block holding the limit's byte, so it was sent while the
+// statement storing the byte after that block ran; that statement stops the
+// run. The list that met the limit holds its bytes up to the limit; the
+// others hold everything before the failing statement.
+Lists lists_at_size_limit(List full, long long limit, int names) {
+  const size_t failing_store = static_cast<size_t>(limit / 512 * 512 + 512);
+  Lists expected;
+  for (int i = 0; i < names; ++i) {
+    for (const Statement& statement : statements_of(name_of(i))) {
+      expected[statement.list] += statement.bytes;
+      if (statement.list == full && expected[full].size() > failing_store) {
+        expected[full].resize(static_cast<size_t>(limit));
+        return expected;
+      }
+    }
+  }
+  ADD_FAILURE() << "the listing is too short to reach the limit";
+  return expected;
+}
+
+test_support::ChildRun program_run(const TempDirectory& directory) {
+  test_support::ChildRun run;
+  run.arguments = {"*"};
+  run.directory = directory.path();
+  run.environment = {"COMSPEC=/bin/true"};
+  return run;
+}
+
+const std::string location = " in Zeile Keine Zeilennummer in Modul VELTMORA an Adresse ";
+
+// The banner, an empty line, the report line with its location, and nothing else.
+void expect_failure_report(const std::string& out, const std::string& message) {
+  const std::string head = banner + "\r\n" + message + location;
+  ASSERT_EQ(out.substr(0, head.size()), head);
+  const std::string address = out.substr(head.size(), 9);
+  EXPECT_EQ(address.size(), 9u);
+  EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF:"), std::string::npos) << address;
+  EXPECT_EQ(address.find(':'), 4u) << address;
+  EXPECT_EQ(out.substr(head.size() + 9), "\r\n");
+}
+
+// Waits until a list has grown past its first write-out: the generation is under way.
+bool wait_for_growth(const TempDirectory& directory, List list) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  struct stat info {};
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::stat(directory.file(list_files[list]).c_str(), &info) == 0 && info.st_size > 0)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// Enough names that the lists take a second or more to write.
+constexpr int long_listing = 2000000;
+
+class BinarySignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(BinarySignal, EndsTheRunAtOneStoppingPointWithEveryWrittenByteOnDisk) {
+  TempDirectory directory;
+  write_listing(directory, long_listing);
+  test_support::StartedChild child(VELTMORA_BINARY, program_run(directory));
+  ASSERT_TRUE(wait_for_growth(directory, aut));
+  ASSERT_EQ(::kill(child.pid(), GetParam()), 0);
+  test_support::ChildResult result = child.finish();
+  EXPECT_EQ(result.exit_status, 130);
+  EXPECT_EQ(result.standard_output, banner + "*Unterbrochen*");
+  Lists lists = read_lists(directory);
+  EXPECT_LT(lists[aut].size(), directory.read("veltmora.out").size()) << "the run was not stopped";
+  expect_one_stopping_point(lists, long_listing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BinarySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+struct SizeLimitCase {
+  const char* name;
+  List full;                  // the list that meets the limit
+  std::vector<List> devices;  // lists sent to /dev/null, which has no size limit
+};
+
+class BinarySizeLimit : public ::testing::TestWithParam<SizeLimitCase> {};
+
+TEST_P(BinarySizeLimit, KeepsEveryAcceptedByteAndTheOtherListsUpToTheFailingStatement) {
+  const SizeLimitCase& c = GetParam();
+  // Not a multiple of 512: the failing block goes partly onto the disk.
+  constexpr long long limit = 70001;
+  constexpr int names = 20000;
+  TempDirectory directory;
+  write_listing(directory, names);
+  for (List device : c.devices)
+    ASSERT_EQ(::symlink("/dev/null", directory.file(list_files[device]).c_str()), 0);
+  test_support::ChildRun run = program_run(directory);
+  run.file_size_limit = limit;
+  test_support::ChildResult result = test_support::run_child(VELTMORA_BINARY, run);
+  EXPECT_EQ(result.exit_status, 1);
+  expect_failure_report(result.standard_output, "Diskette/Festplatte voll");
+  Lists found = read_lists(directory);
+  Lists expected = lists_at_size_limit(c.full, limit, names);
+  for (int l = aur; l <= aut; ++l)
+    if (std::find(c.devices.begin(), c.devices.end(), l) == c.devices.end())
+      expect_same_bytes(found[l], expected[l], list_files[l]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BinarySizeLimit,
+    ::testing::Values(SizeLimitCase{"InTheAurList", aur, {}},
+                      SizeLimitCase{"InTheAusList", aus, {aur}},
+                      SizeLimitCase{"InTheAutList", aut, {aur, aus}}),
+    [](const ::testing::TestParamInfo<SizeLimitCase>& info) { return info.param.name; });
+
+// A read-only list fails at its opening: the lists opened before it are cut
+// to nothing at the end, it and the ones after it keep their old bytes.
+TEST(BinaryReadOnlyList, CutsTheListsOpenedBeforeItAndLeavesTheRest) {
+  for (List read_only : {aur, aut}) {
+    TempDirectory directory;
+    write_listing(directory, 10);
+    for (int l = aur; l <= aut; ++l) directory.write(list_files[l], std::string("old ") + list_files[l]);
+    ::chmod(directory.file(list_files[read_only]).c_str(), 0444);
+    test_support::ChildResult result = test_support::run_child(VELTMORA_BINARY, program_run(directory));
+    EXPECT_EQ(result.exit_status, 1) << list_files[read_only];
+    expect_failure_report(result.standard_output, "Pfad-/Datei-Zugriffsfehler");
+    // Opened in the order AUR, AUS, AUT.
+    const std::array<int, 3> opening_order = {aur, aus, aut};
+    bool before = true;
+    for (int l : opening_order) {
+      if (l == read_only) before = false;
+      EXPECT_EQ(directory.read(list_files[l]), before ? "" : std::string("old ") + list_files[l])
+          << list_files[l] << " with " << list_files[read_only] << " read-only";
+    }
+  }
+}
+
+class BinarySignalInTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  }
+  TempDirectory directory_;
+};
+
+TEST_F(BinarySignalInTerminal, GivesTheTerminalBackInItsModesAndTheShellTakesInput) {
+  write_listing(directory_, long_listing);
+  test_support::TmuxPane pane(80, 25, directory_.path());
+  // The shell writes its process number and becomes the program.
+  pane.run("stty -g > before; COMSPEC=/bin/true sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
+           std::string(VELTMORA_BINARY) +
+           " \"*\"'; echo $? > status; stty -g > after; touch ended");
+  ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
+  ASSERT_TRUE(wait_for_growth(directory_, aut));
+  const pid_t pid = std::stoi(directory_.read("pid"));
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(pane.wait_for_file(directory_.file("ended"), 20000));
+  EXPECT_EQ(directory_.read("status"), "130\n");
+  EXPECT_EQ(directory_.read("before"), directory_.read("after"));
+  EXPECT_TRUE(pane.wait_for_text("*Unterbrochen*"));
+  expect_one_stopping_point(read_lists(directory_), long_listing);
+
+  pane.run("echo typed after the end; touch typed");
+  ASSERT_TRUE(pane.wait_for_file(directory_.file("typed")));
+  // Echoed as typed, then carried out.
+  EXPECT_TRUE(pane.wait_for_text("$ echo typed after the end; touch typed"));
+  std::vector<std::string> rows = pane.rows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "typed after the end"), rows.end());
+}
+
+}  // namespace
