@@ -17,9 +17,16 @@ namespace {
 
 constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-bool has_line_end(std::string_view name)
+// Why a name cannot stand on a line of the listing, or null when it can. A
+// line end would cut it into two lines; the end mark 1Ah ends a DOS text file
+// for its reader, so every name after it would be lost.
+const char* unlistable(std::string_view name)
 {
-    return std::any_of(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; });
+    if (std::any_of(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }))
+        return "Name mit Zeilenende ausgelassen";
+    if (name.find('\x1A') != std::string_view::npos)
+        return "Name mit Dateiendezeichen ausgelassen";
+    return nullptr;
 }
 
 EntryKind kind_of(mode_t mode)
@@ -174,9 +181,9 @@ private:
                 patterns.push_back(&pattern);
             pending_.erase(own);
         }
-        if (options_.recursive && options_.bare && has_line_end(dos_path)) {
-            // Every full path below would be cut into two lines.
-            warn("Name mit Zeilenende ausgelassen", dos_path);
+        if (const char* reason = unlistable(dos_path); reason && options_.recursive && options_.bare) {
+            // Every full path below would break the listing.
+            warn(reason, dos_path);
             return;
         }
         DIR* dir = ::opendir(linux_path.c_str());
@@ -204,8 +211,8 @@ private:
             bool reported = false;
             if (options_.recursive && facts.kind == EntryKind::directory && !facts.symlink
                 && !(hidden && hides_hidden_)) {
-                if (has_line_end(name)) {
-                    warn("Name mit Zeilenende ausgelassen", join_dos(dos_path, name));
+                if (const char* reason = unlistable(name)) {
+                    warn(reason, join_dos(dos_path, name));
                     reported = true;
                 } else {
                     subdirectories.emplace_back(name);
@@ -217,9 +224,9 @@ private:
                 facts.stat_at(dir_fd, entry->d_name);
             if (!passes(facts, hidden))
                 continue;
-            if (has_line_end(name)) {
+            if (const char* reason = unlistable(name)) {
                 if (!reported)
-                    warn("Name mit Zeilenende ausgelassen", join_dos(dos_path, name));
+                    warn(reason, join_dos(dos_path, name));
                 continue;
             }
             if (stat_for_output_)

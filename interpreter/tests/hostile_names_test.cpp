@@ -91,6 +91,18 @@ TEST_F(HostileNames, NamesWithLineEndsAreNeverFound)
     EXPECT_TRUE(run.err.ends_with("veltmora-cmd: Datei nicht gefunden\n"));
 }
 
+TEST(HostileEndMark, ANameHoldingTheEndMarkIsLeftOutAndTheNamesAfterItStay)
+{
+    TempTree dir;
+    dir.add({"a", "end\x1A" "mark", "z", "sub\x1A/f"});
+    const RunResult run = run_command(dir.root(), "dir /s /b /o:n");
+    EXPECT_EQ(run.out, expand("{root}\\a\r\n{root}\\z\r\n", dir.dos_root()));
+    // One message each, in the order the directory gives them; the directory is not entered.
+    const std::string file = "veltmora-cmd: Name mit Dateiendezeichen ausgelassen - " + dir.dos_root() + "\\end\\x1Amark\n";
+    const std::string directory = "veltmora-cmd: Name mit Dateiendezeichen ausgelassen - " + dir.dos_root() + "\\sub\\x1A\n";
+    EXPECT_TRUE(run.err == file + directory || run.err == directory + file) << run.err;
+}
+
 TEST(HostileDirectories, WalkedWithTheirNamesExceptThoseWithLineEnds)
 {
     TempTree dir;
