@@ -263,4 +263,32 @@ TEST_F(BinarySignalInTerminal, GivesTheTerminalBackInItsModesAndTheShellTakesInp
   EXPECT_NE(std::find(rows.begin(), rows.end(), "typed after the end"), rows.end());
 }
 
+// A crash loses what the buffers held, but never the terminal: its modes,
+// the whole screen as scroll region and the cursor shown come back. The
+// interpreter prints lines until the program's text window has scrolled.
+TEST_F(BinarySignalInTerminal, ACrashStillGivesTheTerminalBack) {
+  directory_.write("lines", "#!/bin/sh\nseq 30\n");
+  ::chmod(directory_.file("lines").c_str(), 0755);
+  for (int crash : {SIGSEGV, SIGABRT}) {
+    std::remove(directory_.file("pid").c_str());
+    std::remove(directory_.file("ended").c_str());
+    write_listing(directory_, long_listing);
+    test_support::TmuxPane pane(80, 25, directory_.path());
+    pane.run("stty -g > before; COMSPEC=$PWD/lines sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
+             std::string(VELTMORA_BINARY) +
+             " \"*\"'; echo $? > status; stty -g > after; touch ended");
+    ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
+    ASSERT_TRUE(wait_for_growth(directory_, aut));
+    EXPECT_EQ(pane.pane_value("scroll_region_lower"), "23") << "the text window has scrolled";
+    EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << "the run hides the cursor";
+    ASSERT_EQ(::kill(std::stoi(directory_.read("pid")), crash), 0);
+    ASSERT_TRUE(pane.wait_for_file(directory_.file("ended"), 20000));
+    EXPECT_EQ(directory_.read("status"), std::to_string(128 + crash) + "\n");
+    EXPECT_EQ(directory_.read("before"), directory_.read("after")) << crash;
+    EXPECT_EQ(pane.pane_value("cursor_flag"), "1") << crash;
+    EXPECT_EQ(pane.pane_value("scroll_region_upper"), "0") << crash;
+    EXPECT_EQ(pane.pane_value("scroll_region_lower"), "24") << crash;
+  }
+}
+
 }  // namespace

@@ -92,6 +92,12 @@ std::vector<std::string> TmuxPane::rows() {
 
 int TmuxPane::cursor_row() { return std::atoi(tmux("display -p -t 0 '#{cursor_y}'").c_str()); }
 
+std::string TmuxPane::pane_value(const std::string& name) {
+  std::string value = tmux("display -p -t 0 '#{" + name + "}'");
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
 int TmuxPane::cursor_column() {
   return std::atoi(tmux("display -p -t 0 '#{cursor_x}'").c_str());
 }

@@ -26,6 +26,8 @@ class TmuxPane {
   std::vector<std::string> rows();
   int cursor_row();
   int cursor_column();
+  // A value tmux keeps of the pane, named as in its formats ("cursor_flag").
+  std::string pane_value(const std::string& name);
 
  private:
   std::string tmux(const std::string& arguments);
