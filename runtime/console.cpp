@@ -208,8 +208,6 @@ void line_end() {
 
 void switch_printer_echo() { console.printer_echo = !console.printer_echo; }
 
-bool standard_output_redirected() { return console.standard_output_route; }
-
 OutputPosition output_position() { return OutputPosition{console.row, console.column}; }
 
 int text_window_last_row() { return console.height - 1; }

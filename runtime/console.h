@@ -24,9 +24,6 @@ void line_end();
 
 void switch_printer_echo();
 
-// True when standard output is not the console.
-bool standard_output_redirected();
-
 OutputPosition output_position();
 int text_window_last_row();
 
