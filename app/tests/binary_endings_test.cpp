@@ -270,8 +270,8 @@ TEST_F(BinarySignalInTerminal, ACrashStillGivesTheTerminalBack) {
   directory_.write("lines", "#!/bin/sh\nseq 30\n");
   ::chmod(directory_.file("lines").c_str(), 0755);
   for (int crash : {SIGSEGV, SIGABRT}) {
-    std::remove(directory_.file("pid").c_str());
-    std::remove(directory_.file("ended").c_str());
+    for (const char* left : {"pid", "ended", "veltmora.aur", "veltmora.aus", "veltmora.aut"})
+      std::remove(directory_.file(left).c_str());
     write_listing(directory_, long_listing);
     test_support::TmuxPane pane(80, 25, directory_.path());
     pane.run("stty -g > before; COMSPEC=$PWD/lines sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
@@ -279,8 +279,8 @@ TEST_F(BinarySignalInTerminal, ACrashStillGivesTheTerminalBack) {
              " \"*\"'; echo $? > status; stty -g > after; touch ended");
     ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
     ASSERT_TRUE(wait_for_growth(directory_, aut));
-    EXPECT_EQ(pane.pane_value("scroll_region_lower"), "23") << "the text window has scrolled";
-    EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << "the run hides the cursor";
+    EXPECT_EQ(pane.pane_value("scroll_region_lower"), "23") << crash << ": the window has scrolled";
+    EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << crash << ": the run hides the cursor";
     ASSERT_EQ(::kill(std::stoi(directory_.read("pid")), crash), 0);
     ASSERT_TRUE(pane.wait_for_file(directory_.file("ended"), 20000));
     EXPECT_EQ(directory_.read("status"), std::to_string(128 + crash) + "\n");
