@@ -41,6 +41,26 @@ void Text::clear() {
   bytes_.clear();
 }
 
+void Text::make_room(size_t length) {
+  clear();
+  take_string_room(length);
+}
+
+void Text::assign_joined(std::initializer_list<std::string_view> pieces) {
+  size_t length = 0;
+  for (std::string_view piece : pieces) length += piece.size();
+  if (length > max_text_length) raise_error(error::illegal_function_call);
+  make_room(length);
+  for (std::string_view piece : pieces) bytes_.append(piece);
+}
+
+void Text::assign_lower_case_copy(std::string_view text) {
+  make_room(text.size());
+  bytes_.append(text);
+  for (char& c : bytes_)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+}
+
 Text join_texts(Text&& left, std::string_view right) {
   if (left.size() + right.size() > max_text_length) raise_error(error::illegal_function_call);
   Text result = std::move(left);
@@ -59,14 +79,6 @@ Text make_one_character_text(int code) {
   if (code < 0 || code > 255) raise_error(error::illegal_function_call);
   char byte = static_cast<char>(code);
   return Text(std::string_view(&byte, 1));
-}
-
-Text lower_case_copy(std::string_view text) {
-  Text copy(text);
-  char* data = copy.data();
-  for (size_t i = 0; i < copy.size(); ++i)
-    if (data[i] >= 'A' && data[i] <= 'Z') data[i] = static_cast<char>(data[i] + ('a' - 'A'));
-  return copy;
 }
 
 int find_text(std::string_view text, std::string_view pattern) {

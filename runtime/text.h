@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,6 @@ class Text {
   ~Text();
 
   std::string_view bytes() const { return bytes_; }
-  char* data() { return bytes_.data(); }
   size_t size() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }
 
@@ -33,7 +33,17 @@ class Text {
   void append(char byte);
   void clear();
 
+  // The variable gets the pieces joined left to right (error 5 past the
+  // longest text), or the lower-case copy of a text (A to Z become a to z,
+  // every other byte stays), in its own storage: the same result and errors as
+  // making the new text and assigning it, without a new text in between.
+  void assign_joined(std::initializer_list<std::string_view> pieces);
+  void assign_lower_case_copy(std::string_view text);
+
  private:
+  // Gives back the room of the old bytes and takes it for length new ones.
+  void make_room(size_t length);
+
   std::string bytes_;
 };
 
@@ -44,9 +54,6 @@ Text join_texts(std::string_view left, std::string_view right);
 
 // Make one-character text; error 5 for a code outside 0 to 255.
 Text make_one_character_text(int code);
-
-// Lower-case copy: A to Z become a to z, every other byte stays.
-Text lower_case_copy(std::string_view text);
 
 // Find: the 1-based position of the first occurrence of pattern, 0 if none.
 int find_text(std::string_view text, std::string_view pattern);

@@ -36,6 +36,14 @@ TEST(Text, JoinsUpToTheLongestTextAndRefusesOneByteMore) {
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(report_message(), "Unzul\x84ssiger Funktionsaufruf");
+
+  status = run_redirected([&] {
+    Text joined;
+    joined.assign_joined({"ren ", "\"", half, "\""});
+    EXPECT_EQ(joined.size(), max_text_length + 2);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(report_message(), "Unzul\x84ssiger Funktionsaufruf");
 }
 
 TEST(Text, FullStringStoreRaisesError14) {
@@ -56,7 +64,11 @@ TEST(Text, TemporariesGiveTheirRoomBack) {
     Text line = join_texts(join_texts(join_texts("ren ", "\""), variable.bytes()), "\"");
     EXPECT_EQ(line.bytes(), "ren \"name\"");
     variable = std::move(line);
-    EXPECT_EQ(string_store_used(), before + 10);
+    // A variable joined into again keeps only its new bytes' room.
+    line.assign_joined({"exe ", "\"", "n", "\""});
+    EXPECT_EQ(line.bytes(), "exe \"n\"");
+    line.assign_joined({"x"});
+    EXPECT_EQ(string_store_used(), before + 11);
   }
   EXPECT_EQ(string_store_used(), before);
 }
@@ -69,7 +81,8 @@ TEST(Text, OneCharacterTextTakesOnlyByteCodes) {
 }
 
 TEST(Text, LowerCaseCopyAndFindTouchOnlyAsciiLetters) {
-  Text lowered = lower_case_copy("ZU Viele D\x8E" "teien @[`{");
+  Text lowered;
+  lowered.assign_lower_case_copy("ZU Viele D\x8E" "teien @[`{");
   EXPECT_EQ(lowered.bytes(), "zu viele d\x8E" "teien @[`{");
   EXPECT_EQ(find_text("xx zu viele dateien", "zu viele dateien"), 4);
   EXPECT_EQ(find_text("zu  viele dateien", "zu viele dateien"), 0);
