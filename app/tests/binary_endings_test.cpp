@@ -19,20 +19,18 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
+#include "tests/support/report_text.h"
 
 namespace {
 
 using test_support::TempDirectory;
+using test_support::banner;
+const std::string& location = test_support::location_clause;
 
 enum List { aur, aus, aut };
 const std::array<const char*, 3> list_files = {"veltmora.aur", "veltmora.aus", "veltmora.aut"};
 using Lists = std::array<std::string, 3>;
 
-const std::string banner =
-    "VELTMORA - Rename Liste erzeugen.\r\n"
-    "Linux-Ausgabe, Version 1.2 vom 14.06.2006\r\n"
-    "Siehe auch https://veltmora.example.org/\r\n"
-    "\r\n";
 
 std::string name_of(int i) { return "file " + std::to_string(i) + " \x81.txt"; }
 
@@ -123,7 +121,6 @@ test_support::ChildRun program_run(const TempDirectory& directory) {
   return run;
 }
 
-const std::string location = " in Zeile Keine Zeilennummer in Modul VELTMORA an Adresse ";
 
 // The banner, an empty line, the report line with its location, and nothing else.
 void expect_failure_report(const std::string& out, const std::string& message) {

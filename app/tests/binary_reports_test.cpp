@@ -12,26 +12,16 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
+#include "tests/support/report_text.h"
 
 namespace {
 
 using test_support::TempDirectory;
+using test_support::banner;
+using test_support::is_address;
 using test_support::TmuxPane;
+const std::string& location = test_support::location_clause;
 
-const std::string banner =
-    "VELTMORA - Rename Liste erzeugen.\r\n"
-    "Linux-Ausgabe, Version 1.2 vom 14.06.2006\r\n"
-    "Siehe auch https://veltmora.example.org/\r\n"
-    "\r\n";
-const std::string location = " in Zeile Keine Zeilennummer in Modul VELTMORA an Adresse ";
-// Four and four upper-case hexadecimal digits around a colon.
-bool is_address(const std::string& text) {
-  if (text.size() != 9 || text[4] != ':') return false;
-  for (size_t i = 0; i < 9; ++i)
-    if (i != 4 && !((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'A' && text[i] <= 'F')))
-      return false;
-  return true;
-}
 
 bool is_missing_listing_report(const std::string& text) {
   const std::string head = "Datei nicht gefunden" + location;

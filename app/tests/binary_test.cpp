@@ -7,6 +7,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
+#include "tests/support/report_text.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ using test_support::TempDirectory;
 using test_support::TmuxPane;
 
 const std::string banner_and_summary =
-    "VELTMORA - Rename Liste erzeugen.\r\n"
-    "Linux-Ausgabe, Version 1.2 vom 14.06.2006\r\n"
-    "Siehe auch https://veltmora.example.org/\r\n"
-    "\r\n"
+    test_support::banner +
     "Dateien: 0 \r\n"
     "Ausgaben stehen in der Datei VELTMORA.AUS und VELTMORA.AUT\r\n";
 

@@ -15,9 +15,13 @@
 #include "runtime/raise_error.h"
 #include "runtime/termination.h"
 #include "runtime/tests/run_harness.h"
+#include "tests/support/report_text.h"
 
 namespace runtime {
 namespace {
+
+using test_support::is_address;
+const std::string& location = test_support::location_clause;
 
 using namespace testing_support;
 using platform::sim::keyboard_record;
@@ -33,15 +37,6 @@ std::vector<platform::FarPtr> all_vectors() {
 
 std::string trimmed(std::string row) { return row.erase(row.find_last_not_of(' ') + 1); }
 
-const std::string location = " in Zeile Keine Zeilennummer in Modul VELTMORA an Adresse ";
-// Four and four upper-case hexadecimal digits around a colon.
-bool is_address(const std::string& text) {
-  if (text.size() != 9 || text[4] != ':') return false;
-  for (size_t i = 0; i < 9; ++i)
-    if (i != 4 && !((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'A' && text[i] <= 'F')))
-      return false;
-  return true;
-}
 
 class FailureReport : public ::testing::Test {
  protected:
