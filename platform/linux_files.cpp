@@ -1,12 +1,13 @@
 #include "platform/linux_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
+#include "platform/case_blind_lookup.h"
 #include "platform/critical_error_info.h"
 #include "platform/dos_files.h"
 #include "platform/extended_error.h"
@@ -48,15 +49,7 @@ constexpr ErrnoRow errno_table[] = {
     {EIO, 0, 0, critical_code::write_fault},  // read fault when reading
 };
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 std::string lower_case(std::string_view part) {
   std::string result(part);
@@ -69,30 +62,6 @@ std::string joined(const std::string& directory, std::string_view part) {
   if (path.empty() || path.back() != '/') path += '/';
   path.append(part);
   return path;
-}
-
-bool name_exists(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
-}
-
-// The spelling on disk of one part of a path, or "" when there is none.
-std::string find_part(const std::string& directory, std::string_view part) {
-  if (name_exists(joined(directory, part))) return std::string(part);
-  std::string lowered = lower_case(part);
-  if (lowered != part && name_exists(joined(directory, lowered))) return lowered;
-  bool has_letter = false;
-  for (char c : part) has_letter = has_letter || is_letter(c);
-  if (!has_letter) return "";
-  std::string best;
-  if (DIR* listing = opendir(directory.empty() ? "/" : directory.c_str())) {
-    while (dirent* entry = readdir(listing)) {
-      std::string_view name = entry->d_name;
-      if (same_ignoring_case(name, part) && (best.empty() || name < best)) best = name;
-    }
-    closedir(listing);
-  }
-  return best;
 }
 
 void go_up(std::string& path) {
@@ -147,8 +116,8 @@ MappedPath map_dos_path(std::string_view name, const std::string& current_direct
       go_up(path);
       continue;
     }
-    std::string found = find_part(path, part);
-    if (found.empty()) {
+    std::optional<std::string> found = find_spelling(path, part);
+    if (!found) {
       if (!last) {
         mapped.error = dos_error::path_not_found;
         return mapped;
@@ -156,7 +125,7 @@ MappedPath map_dos_path(std::string_view name, const std::string& current_direct
       mapped.linux_path = joined(path, lower_case(part));
       return mapped;
     }
-    path = joined(path, found);
+    path = joined(path, *found);
     struct stat info {};
     if (!last && (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
       mapped.error = dos_error::path_not_found;

@@ -2,7 +2,6 @@
 
 #include "name_order.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace veltmora::cmd {
@@ -55,33 +54,6 @@ std::string dos_display_path(const std::string& linux_path)
     if (shown.size() == 2)
         shown += '\\';
     return shown;
-}
-
-std::optional<std::string> find_spelling(const std::string& directory, std::string_view name)
-{
-    // A '/' inside a part (possible through quotes) must never become a
-    // Linux path separator.
-    if (name.empty() || name.find('/') != std::string_view::npos)
-        return std::nullopt;
-    struct stat info {};
-    if (::lstat(join_linux_path(directory, name).c_str(), &info) == 0)
-        return std::string(name);
-    const std::string lower = to_lower_ascii(name);
-    if (lower != name && ::lstat(join_linux_path(directory, lower).c_str(), &info) == 0)
-        return lower;
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr)
-        return std::nullopt;
-    std::optional<std::string> best;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view candidate = entry->d_name;
-        if (candidate == "." || candidate == ".." || !equal_folded(candidate, name))
-            continue;
-        if (!best || candidate < *best)
-            best = std::string(candidate);
-    }
-    ::closedir(dir);
-    return best;
 }
 
 bool is_directory(const std::string& linux_path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/case_blind_lookup.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +26,8 @@ std::string parent_linux_path(const std::string& path);
 // "/home/user" -> "C:\home\user"; "/" -> "C:\".
 std::string dos_display_path(const std::string& linux_path);
 
-// The on-disk spelling of `name` inside `directory`, ignoring the case of
-// A-Z/a-z: the exact spelling wins, then the all-lower-case one, then the
-// first other match in byte order.
-std::optional<std::string> find_spelling(const std::string& directory, std::string_view name);
+// Each part is looked up as the program's own file services look it up.
+using platform::find_spelling;
 
 // Follows `parts` from `start`, each looked up with find_spelling and each a
 // directory; "." stays, ".." goes up (never above "/"). Empty when a part is missing.

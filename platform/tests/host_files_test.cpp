@@ -65,6 +65,7 @@ TEST_F(HostFiles, LooksUpEachPartIgnoringCase) {
       {{"Name.txt", "name.txt"}, "NAME.TXT", "name.txt"},               // then lower case
       {{"Name.TXT", "NaMe.txt"}, "NAME.TXT", "NaMe.txt"},               // then byte order
       {{"Sub/File"}, "SUB\\FILE", "Sub/File"},                           // directories too
+      {{"ABC.TXT"}, "abc.txt", "ABC.TXT"},                              // asked in lower case
   };
   for (const Case& c : cases) {
     TempDirectory directory;
