@@ -29,6 +29,12 @@ inline bool is_console_device(uint16_t info) {
 // DOS 44h, 00h: get device information.
 DosAnswer dos_get_device_info(uint16_t handle);
 
+// Whether the handle is the console, as DOS 44h, 00h tells.
+inline bool handle_is_console(uint16_t handle) {
+  DosAnswer info = dos_get_device_info(handle);
+  return info.ok() && is_console_device(info.value);
+}
+
 // DOS 40h: write; the answer is the count written, which may be short.
 DosAnswer dos_write(uint16_t handle, const uint8_t* bytes, uint16_t count);
 

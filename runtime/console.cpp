@@ -38,8 +38,6 @@ ConsoleState console;
 // An item this long never fits, wherever the line stands.
 constexpr size_t always_too_long = 256;
 
-bool is_console(DosAnswer info) { return info.ok() && is_console_device(info.value); }
-
 int rows_reported() {
   if (auto vga = bios_get_video_state()) return vga->rows;
   if (bios_get_ega_info()) {
@@ -149,7 +147,7 @@ void write_item(std::string_view item, Ending ending) {
 
 void console_start() {
   console = ConsoleState{};
-  console.standard_output_route = !is_console(dos_get_device_info(standard_output));
+  console.standard_output_route = !handle_is_console(standard_output);
 
   VideoMode mode = bios_get_video_mode();
   int rows = rows_reported();

@@ -39,11 +39,6 @@ bool memory_holds_data_and_stack() {
   return usable_top >= stack_top;
 }
 
-bool is_console(uint16_t handle) {
-  platform::DosAnswer info = platform::dos_get_device_info(handle);
-  return info.ok() && platform::is_console_device(info.value);
-}
-
 bool network_installed(platform::DosVersion version) {
   return version.major >= 3 && platform::network_installation_check() != 0;
 }
@@ -67,8 +62,8 @@ void start_up() {
 
   if (!memory_holds_data_and_stack()) raise_error(report::memory_at_start);
 
-  flags.output = !is_console(platform::standard_output);
-  flags.input = !is_console(platform::standard_input);
+  flags.output = !platform::handle_is_console(platform::standard_output);
+  flags.input = !platform::handle_is_console(platform::standard_input);
 
   take_ctrl_break_setting();
   progress = Progress::ctrl_break;
