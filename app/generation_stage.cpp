@@ -42,8 +42,7 @@ void run_generation_stage(std::string_view q, runtime::Text& name_line, float& f
     runtime::read_line(listing_file, name_line);
     interruption_poll();
     lowered.assign_lower_case_copy(name_line.bytes());
-    if (runtime::find_text(lowered.bytes(), "zu viele dateien") != 0)
-      continue;
+    if (runtime::find_text(lowered.bytes(), "zu viele dateien") != 0) continue;
     interruption_poll();
     file_count = raised_count(file_count);
     std::string_view x = name_line.bytes();

@@ -45,7 +45,7 @@ Timing run_once(const std::string& directory, const std::vector<std::string>& ar
     _exit(127);
   }
   int status = 0;
-  rusage usage {};
+  rusage usage{};
   wait4(pid, &status, 0, &usage);
   Timing timing;
   timing.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -55,10 +55,12 @@ Timing run_once(const std::string& directory, const std::vector<std::string>& ar
   return timing;
 }
 
-Timing median_of(int runs, const std::string& directory, const std::vector<std::string>& arguments) {
+Timing median_of(int runs, const std::string& directory,
+                 const std::vector<std::string>& arguments) {
   std::vector<Timing> all;
   for (int i = 0; i < runs; ++i) all.push_back(run_once(directory, arguments));
-  std::sort(all.begin(), all.end(), [](const Timing& a, const Timing& b) { return a.seconds < b.seconds; });
+  std::sort(all.begin(), all.end(),
+            [](const Timing& a, const Timing& b) { return a.seconds < b.seconds; });
   Timing median = all[all.size() / 2];
   for (const Timing& t : all) median.max_rss_kb = std::max(median.max_rss_kb, t.max_rss_kb);
   return median;
@@ -67,10 +69,28 @@ Timing median_of(int runs, const std::string& directory, const std::vector<std::
 // Names as a photo or music folder holds them: words with blanks, some
 // German and other UTF-8 letters, digits, an extension; 5 to 60 bytes.
 std::string realistic_name(std::mt19937& random) {
-  static const char* words[] = {"Urlaub", "IMG", "Bild", "Gr\xC3\xBC\xC3\x9F" "e", "K\xC3\xB6ln",
-                                "M\xC3\xBCnchen", "final", "copy", "Rechnung", "Scan", "\xC3\x84rger",
-                                "caf\xC3\xA9", "2024", "Konzert", "Stra\xC3\x9F" "e", "DSC",
-                                "\xE6\x9D\xB1\xE4\xBA\xAC", "notes", "Entwurf", "(1)"};
+  static const char* words[] = {"Urlaub",
+                                "IMG",
+                                "Bild",
+                                "Gr\xC3\xBC\xC3\x9F"
+                                "e",
+                                "K\xC3\xB6ln",
+                                "M\xC3\xBCnchen",
+                                "final",
+                                "copy",
+                                "Rechnung",
+                                "Scan",
+                                "\xC3\x84rger",
+                                "caf\xC3\xA9",
+                                "2024",
+                                "Konzert",
+                                "Stra\xC3\x9F"
+                                "e",
+                                "DSC",
+                                "\xE6\x9D\xB1\xE4\xBA\xAC",
+                                "notes",
+                                "Entwurf",
+                                "(1)"};
   static const char* extensions[] = {".jpg", ".txt", ".mp3", ".pdf", ".JPG", ".docx"};
   std::uniform_int_distribution<int> length(5, 60);
   std::uniform_int_distribution<size_t> word(0, std::size(words) - 1);
@@ -103,7 +123,8 @@ uint64_t lists_checksum(const std::string& directory) {
     std::ifstream in(directory + name, std::ios::binary);
     char block[65536];
     while (in.read(block, sizeof block) || in.gcount() > 0) {
-      for (std::streamsize i = 0; i < in.gcount(); ++i) hash = (hash ^ static_cast<uint8_t>(block[i])) * 1099511628211ull;
+      for (std::streamsize i = 0; i < in.gcount(); ++i)
+        hash = (hash ^ static_cast<uint8_t>(block[i])) * 1099511628211ull;
       if (!in) break;
     }
   }
@@ -111,7 +132,8 @@ uint64_t lists_checksum(const std::string& directory) {
 }
 
 const char* perl_program =
-    "BEGIN { open A, '>', 'veltmora.aur'; open S, '>', 'veltmora.aus'; open T, '>', 'veltmora.aut'; }"
+    "BEGIN { open A, '>', 'veltmora.aur'; open S, '>', 'veltmora.aus'; open T, '>', "
+    "'veltmora.aut'; }"
     " s/\\r\\n\\z//; next if /zu viele dateien/i;"
     " print A qq(ren \"$_\" - \"$_\" \"$_\"\\r\\n); print S qq(ren \"$_\" \"$_\"\\r\\n);"
     " print T qq(exe \"$_\"\\r\\n);";
@@ -131,7 +153,8 @@ int main(int argc, char** argv) {
   std::string directory = pattern;
 
   std::printf("%10s %12s %12s %12s %12s   %8s %8s %8s   %s\n", "names", "veltmora s", "minimal s",
-              "512-byte s", "perl s", "/minimal", "/512", "/perl", "peak KB: veltmora minimal 512 perl");
+              "512-byte s", "perl s", "/minimal", "/512", "/perl",
+              "peak KB: veltmora minimal 512 perl");
   for (int names : sizes) {
     write_listing(directory + "/veltmora.out", names);
     Timing program = median_of(runs, directory, {VELTMORA_PATH});
@@ -139,7 +162,8 @@ int main(int argc, char** argv) {
     Timing minimal = median_of(runs, directory, {MINIMAL_PATH});
     uint64_t minimal_lists = lists_checksum(directory);
     Timing small = median_of(runs, directory, {MINIMAL_PATH, "512"});
-    Timing perl = median_of(runs, directory, {"/usr/bin/perl", "-ne", perl_program, "veltmora.out"});
+    Timing perl =
+        median_of(runs, directory, {"/usr/bin/perl", "-ne", perl_program, "veltmora.out"});
     uint64_t perl_lists = lists_checksum(directory);
     std::printf("%10d %12.3f %12.3f %12.3f %12.3f   %8.2f %8.2f %8.2f   %ld %ld %ld %ld\n", names,
                 program.seconds, minimal.seconds, small.seconds, perl.seconds,

@@ -70,9 +70,21 @@ int main(int argc, char** argv) {
     q += '"';
     q.append(x);
     q += '"';
-    aur.put("ren "); aur.put(q); aur.put(" - "); aur.put(q); aur.put(" "); aur.put(q); aur.put("\r\n");
-    aus.put("ren "); aus.put(q); aus.put(" "); aus.put(q); aus.put("\r\n");
-    aut.put("exe "); aut.put(q); aut.put("\r\n");
+    aur.put("ren ");
+    aur.put(q);
+    aur.put(" - ");
+    aur.put(q);
+    aur.put(" ");
+    aur.put(q);
+    aur.put("\r\n");
+    aus.put("ren ");
+    aus.put(q);
+    aus.put(" ");
+    aus.put(q);
+    aus.put("\r\n");
+    aut.put("exe ");
+    aut.put(q);
+    aut.put("\r\n");
   };
   for (;;) {
     ssize_t n = ::read(in, buffer.data(), buffer.size());

@@ -14,8 +14,8 @@ namespace {
 constexpr const char* current_directory = "/tmp";
 
 bool forbidden(unsigned char c) {
-  return c < 0x20 || std::string_view("*?\"+,:;<=>[]|").find(static_cast<char>(c)) !=
-                         std::string_view::npos;
+  return c < 0x20 ||
+         std::string_view("*?\"+,:;<=>[]|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // The path a name that may be taken names: from the root or the current

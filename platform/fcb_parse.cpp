@@ -21,8 +21,8 @@ bool is_separator(uint8_t c) {
 // Control bytes, blanks and the punctuation that cannot stand in a name end
 // the field being parsed.
 bool is_terminator(uint8_t c) {
-  return c <= ' ' || std::string_view(".\"/\\[]:|<>+=;,").find(static_cast<char>(c)) !=
-                         std::string_view::npos;
+  return c <= ' ' ||
+         std::string_view(".\"/\\[]:|<>+=;,").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool is_letter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

@@ -3,9 +3,7 @@
 namespace platform {
 
 namespace {
-FarPtr vector_slot(uint8_t number) {
-  return FarPtr{0, static_cast<uint16_t>(number * 4)};
-}
+FarPtr vector_slot(uint8_t number) { return FarPtr{0, static_cast<uint16_t>(number * 4)}; }
 
 // The system's handlers live in the BIOS segment, one entry each, so every
 // vector starts out distinct and a vector put back wrongly can be told apart.
@@ -27,9 +25,9 @@ void dos_set_vector(uint8_t number, FarPtr handler) {
 
 void reset_interrupt_vectors() {
   for (int n = 0; n < 256; ++n)
-    dos_set_vector(static_cast<uint8_t>(n),
-                   FarPtr{system_handler_segment,
-                          static_cast<uint16_t>(system_handler_base + n * 4)});
+    dos_set_vector(
+        static_cast<uint8_t>(n),
+        FarPtr{system_handler_segment, static_cast<uint16_t>(system_handler_base + n * 4)});
 }
 
 }  // namespace platform

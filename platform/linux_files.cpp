@@ -144,16 +144,14 @@ std::string dos_directory_of(const std::string& linux_directory) {
   return result;
 }
 
-int open_linux_file(const char* dos_name, const std::string& current_directory,
-                    uint8_t access_mode, uint16_t* error) {
+int open_linux_file(const char* dos_name, const std::string& current_directory, uint8_t access_mode,
+                    uint16_t* error) {
   int flags = 0;
   switch (access_mode & 0x07) {
     case access_code::read_only: flags = O_RDONLY; break;
     case access_code::write_only: flags = O_WRONLY; break;
     case access_code::read_write: flags = O_RDWR; break;
-    default:
-      set_extended_error(*error = dos_error::invalid_access_code);
-      return -1;
+    default: set_extended_error(*error = dos_error::invalid_access_code); return -1;
   }
   bool writing = flags != O_RDONLY;
   MappedPath mapped = map_dos_path(dos_name, current_directory);
@@ -192,8 +190,8 @@ int create_linux_file(const char* dos_name, const std::string& current_directory
     return -1;
   }
   mode_t mode = (attributes & 0x01) ? 0444 : 0666;
-  int fd = ::open(mapped.linux_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
-                  mode);
+  int fd =
+      ::open(mapped.linux_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, mode);
   if (fd < 0) {
     *error = dos_error_for_errno(errno, true);
     return -1;

@@ -30,8 +30,8 @@ std::string dos_directory_of(const std::string& linux_directory);
 // DOS 3Dh and 3Ch carried out on Linux: the file descriptor, or -1 with the
 // DOS error in *error. A regular file without write permission bits counts
 // as read-only, for root too; a directory cannot be opened as a file.
-int open_linux_file(const char* dos_name, const std::string& current_directory,
-                    uint8_t access_mode, uint16_t* error);
+int open_linux_file(const char* dos_name, const std::string& current_directory, uint8_t access_mode,
+                    uint16_t* error);
 int create_linux_file(const char* dos_name, const std::string& current_directory,
                       uint16_t attributes, uint16_t* error);
 

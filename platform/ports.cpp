@@ -12,12 +12,9 @@ std::atomic<uint8_t> keyboard_control{0};
 
 uint8_t port_in(uint16_t port) {
   switch (port) {
-    case keyboard_data_port:
-      return latched_scan_code();
-    case keyboard_control_port:
-      return keyboard_control.load();
-    default:
-      return 0xFF;
+    case keyboard_data_port: return latched_scan_code();
+    case keyboard_control_port: return keyboard_control.load();
+    default: return 0xFF;
   }
 }
 
@@ -33,8 +30,7 @@ void port_out(uint16_t port, uint8_t value) {
     case interrupt_controller_port:
       if (value == end_of_interrupt) note_end_of_interrupt();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -15,9 +15,7 @@ struct FarPtr {
 
 inline constexpr size_t real_mode_memory_size = 0x100000;
 
-inline constexpr uint32_t linear(FarPtr p) {
-  return (uint32_t{p.segment} << 4) + p.offset;
-}
+inline constexpr uint32_t linear(FarPtr p) { return (uint32_t{p.segment} << 4) + p.offset; }
 
 // The first megabyte of the PC: interrupt vectors, BIOS data area, the
 // environment block, the program segment prefix and the text screen.

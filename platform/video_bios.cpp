@@ -52,8 +52,8 @@ void blank_rows(uint8_t top, uint8_t left, uint8_t bottom, uint8_t right, uint8_
       put_cell(video.page, static_cast<uint8_t>(r), static_cast<uint8_t>(c), ' ', attribute);
 }
 
-void scroll_window_up(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
-                      uint8_t bottom, uint8_t right) {
+void scroll_window_up(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+                      uint8_t right) {
   bottom = std::min<uint8_t>(bottom, video.rows - 1);
   right = std::min<uint8_t>(right, video.columns - 1);
   if (top > bottom || left > right) return;
@@ -110,8 +110,8 @@ void bios_set_cursor_shape(uint16_t shape) {
   display_cursor();
 }
 
-void bios_scroll_up(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
-                    uint8_t bottom, uint8_t right) {
+void bios_scroll_up(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+                    uint8_t right) {
   scroll_window_up(lines, attribute, top, left, bottom, right);
 }
 
@@ -135,17 +135,12 @@ void bios_write_char_attr(uint8_t page, uint8_t ch, uint8_t attribute, uint16_t 
 void bios_teletype(uint8_t ch) {
   CursorState& cursor = video.cursor[video.page];
   switch (ch) {
-    case 0x07:
-      return;
+    case 0x07: return;
     case 0x08:
       if (cursor.column > 0) --cursor.column;
       break;
-    case 0x0D:
-      cursor.column = 0;
-      break;
-    case 0x0A:
-      ++cursor.row;
-      break;
+    case 0x0D: cursor.column = 0; break;
+    case 0x0A: ++cursor.row; break;
     default: {
       // Teletype keeps the attribute that the cell already has.
       uint8_t attribute = cell_address(video.page, cursor.row, cursor.column)[1];

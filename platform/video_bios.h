@@ -46,8 +46,8 @@ void bios_set_cursor_position(uint8_t page, uint8_t row, uint8_t column);
 // INT 10h 01h: set cursor shape.
 void bios_set_cursor_shape(uint16_t shape);
 // INT 10h 06h: scroll a window up; zero lines blanks the whole window.
-void bios_scroll_up(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
-                    uint8_t bottom, uint8_t right);
+void bios_scroll_up(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+                    uint8_t right);
 // INT 10h 09h: write a character and attribute count times at the cursor.
 void bios_write_char_attr(uint8_t page, uint8_t ch, uint8_t attribute, uint16_t count);
 // INT 10h 0Eh: teletype output, as the console device writes.

@@ -137,7 +137,7 @@ void run_command_line(Text&& command) {
 
   if (load.ok()) return;
   raise_error(load.error == platform::dos_error::not_enough_memory ? error::out_of_memory
-                                                                    : error::illegal_function_call);
+                                                                   : error::illegal_function_call);
 }
 
 }  // namespace runtime

@@ -134,7 +134,8 @@ void write_to_standard_output(std::string_view text) {
 void write_item(std::string_view item, Ending ending) {
   int column = console.standard_output_route ? console.redirected_column : console.column;
   int left_on_line = console.width - (column - 1);
-  if (column > 1 && (item.size() >= always_too_long || static_cast<int>(item.size()) > left_on_line))
+  if (column > 1 &&
+      (item.size() >= always_too_long || static_cast<int>(item.size()) > left_on_line))
     line_end();
   if (console.standard_output_route)
     write_to_standard_output(item);
@@ -156,8 +157,8 @@ void console_start() {
   console.width = mode.columns == 40 ? 40 : 80;
   console.start_shape = cursor.shape;
 
-  bool standard_size = (mode.columns == 40 || mode.columns == 80) &&
-                       (rows == 25 || rows == 43 || rows == 50);
+  bool standard_size =
+      (mode.columns == 40 || mode.columns == 80) && (rows == 25 || rows == 43 || rows == 50);
   auto ega = bios_get_ega_info();
   bool monochrome = mode.mode == 7 || mode.mode == 0x0F || (ega && ega->monochrome);
   if (is_text_mode(mode.mode) && standard_size) {
@@ -173,8 +174,8 @@ void console_start() {
     console.take_over = TakeOver::set_mode;
     console.text_mode = monochrome ? (console.width == 40 ? 0 : 7) : (console.width == 40 ? 1 : 3);
   }
-  bool monochrome_screen = console.take_over == TakeOver::set_mode ? console.text_mode == 7
-                                                                   : mode.mode == 7;
+  bool monochrome_screen =
+      console.take_over == TakeOver::set_mode ? console.text_mode == 7 : mode.mode == 7;
   console.normal_shape = monochrome_screen && console.height == 25 ? 0x0C0C : 0x0707;
   console.started = true;
   bios_set_cursor_shape(hidden_cursor_shape);

@@ -28,6 +28,8 @@ ReportCode critical_error_number(const platform::CriticalErrorInfo& info) {
 }
 
 // The failed call is abandoned: the handler does not come back to it.
-void critical_error_handler() { raise_error(critical_error_number(platform::critical_error_info())); }
+void critical_error_handler() {
+  raise_error(critical_error_number(platform::critical_error_info()));
+}
 
 }  // namespace runtime

@@ -14,7 +14,8 @@ void put(std::string_view text) { write_direct(text); }
 
 void put_hex(uint16_t value) {
   constexpr char digits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) put(std::string_view(&digits[(value >> shift) & 0xF], 1));
+  for (int shift = 12; shift >= 0; shift -= 4)
+    put(std::string_view(&digits[(value >> shift) & 0xF], 1));
 }
 
 uint16_t key_of(ReportCode code) {

@@ -84,7 +84,8 @@ std::unique_ptr<OpenFile> take_out(OpenFile& file) {
 
 // Refills an empty buffer; false at the end of the file.
 bool refill(OpenFile& file) {
-  platform::DosAnswer answer = platform::dos_read(file.handle, file.buffer.data(), file_buffer_size);
+  platform::DosAnswer answer =
+      platform::dos_read(file.handle, file.buffer.data(), file_buffer_size);
   if (!answer.ok()) raise_error(denied_error());
   file.fill = answer.value;
   file.position = 0;
@@ -157,7 +158,8 @@ bool is_ordinary(uint8_t byte) {
 
 void open_for_reading(int file_number, std::string_view name) {
   std::string full_path = checked_full_path(file_number, name);
-  platform::DosAnswer answer = platform::dos_open_file(full_path.c_str(), platform::access_code::read_only);
+  platform::DosAnswer answer =
+      platform::dos_open_file(full_path.c_str(), platform::access_code::read_only);
   if (!answer.ok()) {
     if (answer.error == platform::dos_error::path_not_found) raise_error(error::path_not_found);
     if (answer.error == platform::dos_error::access_denied) raise_error(denied_error());
@@ -176,8 +178,9 @@ void open_for_writing(int file_number, std::string_view name) {
     platform::DosAnswer created = platform::dos_create_file(path, 0);
     if (!created.ok()) {
       if (created.error != platform::dos_error::access_denied) raise_error(error::too_many_files);
-      bool directory_full = platform::dos_get_version().major < 3 ||
-                            platform::dos_get_extended_error().value == platform::dos_error::directory_full;
+      bool directory_full =
+          platform::dos_get_version().major < 3 ||
+          platform::dos_get_extended_error().value == platform::dos_error::directory_full;
       raise_error(directory_full ? error::too_many_files : error::path_file_access_error);
     }
     (void)platform::dos_close_file(created.value);
@@ -258,7 +261,8 @@ void close_all() {
     if (file->direction == Direction::writing) {
       block_write(*file, true);
       uint32_t end = 0;
-      if (!platform::dos_move_file_pointer(file->handle, platform::seek_origin::end, 0, &end).ok()) {
+      if (!platform::dos_move_file_pointer(file->handle, platform::seek_origin::end, 0, &end)
+               .ok()) {
         (void)platform::dos_close_file(file->handle);
         raise_error(denied_error());
       }

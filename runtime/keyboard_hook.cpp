@@ -74,14 +74,10 @@ void keyboard_hook() {
       case scan::caps_lock:
       case scan::num_lock:
       case scan::scroll_lock:
-      case scan::alt:
-        swallow();
-        return;
+      case scan::alt: swallow(); return;
       case scan::ctrl:
       case scan::left_shift:
-      case scan::right_shift:
-        pass_on();
-        return;
+      case scan::right_shift: pass_on(); return;
       default:
         request(r.pause);
         swallow();

@@ -20,8 +20,6 @@ FailingPlace place_of(const void* return_address) {
 
 }  // namespace
 
-void raise_error(ReportCode code) {
-  report_failure(code, place_of(__builtin_return_address(0)));
-}
+void raise_error(ReportCode code) { report_failure(code, place_of(__builtin_return_address(0))); }
 
 }  // namespace runtime

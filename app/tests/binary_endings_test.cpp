@@ -17,20 +17,19 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/report_text.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
-#include "tests/support/report_text.h"
 
 namespace {
 
-using test_support::TempDirectory;
 using test_support::banner;
+using test_support::TempDirectory;
 const std::string& location = test_support::location_clause;
 
 enum List { aur, aus, aut };
 const std::array<const char*, 3> list_files = {"veltmora.aur", "veltmora.aus", "veltmora.aut"};
 using Lists = std::array<std::string, 3>;
-
 
 std::string name_of(int i) { return "file " + std::to_string(i) + " \x81.txt"; }
 
@@ -121,7 +120,6 @@ test_support::ChildRun program_run(const TempDirectory& directory) {
   return run;
 }
 
-
 // The banner, an empty line, the report line with its location, and nothing else.
 void expect_failure_report(const std::string& out, const std::string& message) {
   const std::string head = banner + "\r\n" + message + location;
@@ -198,12 +196,13 @@ TEST_P(BinarySizeLimit, KeepsEveryAcceptedByteAndTheOtherListsUpToTheFailingStat
       expect_same_bytes(found[l], expected[l], list_files[l]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, BinarySizeLimit,
-    ::testing::Values(SizeLimitCase{"InTheAurList", aur, {}},
-                      SizeLimitCase{"InTheAusList", aus, {aur}},
-                      SizeLimitCase{"InTheAutList", aut, {aur, aus}}),
-    [](const ::testing::TestParamInfo<SizeLimitCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lists, BinarySizeLimit,
+                         ::testing::Values(SizeLimitCase{"InTheAurList", aur, {}},
+                                           SizeLimitCase{"InTheAusList", aus, {aur}},
+                                           SizeLimitCase{"InTheAutList", aut, {aur, aus}}),
+                         [](const ::testing::TestParamInfo<SizeLimitCase>& info) {
+                           return info.param.name;
+                         });
 
 // A read-only list fails at its opening: the lists opened before it are cut
 // to nothing at the end, it and the ones after it keep their old bytes.
@@ -211,9 +210,11 @@ TEST(BinaryReadOnlyList, CutsTheListsOpenedBeforeItAndLeavesTheRest) {
   for (List read_only : {aur, aut}) {
     TempDirectory directory;
     write_listing(directory, 10);
-    for (int l = aur; l <= aut; ++l) directory.write(list_files[l], std::string("old ") + list_files[l]);
+    for (int l = aur; l <= aut; ++l)
+      directory.write(list_files[l], std::string("old ") + list_files[l]);
     ::chmod(directory.file(list_files[read_only]).c_str(), 0444);
-    test_support::ChildResult result = test_support::run_child(VELTMORA_BINARY, program_run(directory));
+    test_support::ChildResult result =
+        test_support::run_child(VELTMORA_BINARY, program_run(directory));
     EXPECT_EQ(result.exit_status, 1) << list_files[read_only];
     expect_failure_report(result.standard_output, "Pfad-/Datei-Zugriffsfehler");
     // Opened in the order AUR, AUS, AUT.
@@ -239,9 +240,9 @@ TEST_F(BinarySignalInTerminal, GivesTheTerminalBackInItsModesAndTheShellTakesInp
   write_listing(directory_, long_listing);
   test_support::TmuxPane pane(80, 25, directory_.path());
   // The shell writes its process number and becomes the program.
-  pane.run("stty -g > before; COMSPEC=/bin/true sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
-           std::string(VELTMORA_BINARY) +
-           " \"*\"'; echo $? > status; stty -g > after; touch ended");
+  pane.run(
+      "stty -g > before; COMSPEC=/bin/true sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
+      std::string(VELTMORA_BINARY) + " \"*\"'; echo $? > status; stty -g > after; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
   ASSERT_TRUE(wait_for_growth(directory_, aut));
   const pid_t pid = std::stoi(directory_.read("pid"));
@@ -271,9 +272,9 @@ TEST_F(BinarySignalInTerminal, ACrashStillGivesTheTerminalBack) {
       std::remove(directory_.file(left).c_str());
     write_listing(directory_, long_listing);
     test_support::TmuxPane pane(80, 25, directory_.path());
-    pane.run("stty -g > before; COMSPEC=$PWD/lines sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
-             std::string(VELTMORA_BINARY) +
-             " \"*\"'; echo $? > status; stty -g > after; touch ended");
+    pane.run(
+        "stty -g > before; COMSPEC=$PWD/lines sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
+        std::string(VELTMORA_BINARY) + " \"*\"'; echo $? > status; stty -g > after; touch ended");
     ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
     ASSERT_TRUE(wait_for_growth(directory_, aut));
     EXPECT_EQ(pane.pane_value("scroll_region_lower"), "23") << crash << ": the window has scrolled";

@@ -22,15 +22,39 @@ const std::string long_name = std::string(251, 'L') + ".txt";  // 255 bytes, the
 const std::string filtered_name = "zu viele dateien.txt";
 
 // Names the listing carries.
-const std::vector<std::string> listable_names = {
-    " leading blank", "\"q\".txt", "$(touch pwned)", "%PATH%", "--help", "-rf", "100%",
-    "a b.txt", "a;touch pwned", "back\\slash", "b\xC3\xBC" "cher.txt", "c:x", "l<m", long_name,
-    "p|q", "r>s", "say \"hi\"", "semi;colon", "tab\tname", "trailing blank ", "x&y",
-    filtered_name, "`touch pwned`", "\x84\x94\x81.txt", "\xC3", "\xFF\xFE.bin"};
+const std::vector<std::string> listable_names = {" leading blank",
+                                                 "\"q\".txt",
+                                                 "$(touch pwned)",
+                                                 "%PATH%",
+                                                 "--help",
+                                                 "-rf",
+                                                 "100%",
+                                                 "a b.txt",
+                                                 "a;touch pwned",
+                                                 "back\\slash",
+                                                 "b\xC3\xBC"
+                                                 "cher.txt",
+                                                 "c:x",
+                                                 "l<m",
+                                                 long_name,
+                                                 "p|q",
+                                                 "r>s",
+                                                 "say \"hi\"",
+                                                 "semi;colon",
+                                                 "tab\tname",
+                                                 "trailing blank ",
+                                                 "x&y",
+                                                 filtered_name,
+                                                 "`touch pwned`",
+                                                 "\x84\x94\x81.txt",
+                                                 "\xC3",
+                                                 "\xFF\xFE.bin"};
 
 // Names that would cut the listing: two lines, or the end of the file for a
 // reader that stops at the end mark 1Ah. Left out, each with a message.
-const std::vector<std::string> unlistable_names = {"cr\rname", "lf\nname", "end\x1A" "mark"};
+const std::vector<std::string> unlistable_names = {"cr\rname", "lf\nname",
+                                                   "end\x1A"
+                                                   "mark"};
 const std::vector<std::string> unlistable_shown = {"cr\\rname", "lf\\nname", "end\\x1Amark"};
 
 std::vector<std::string> with_listing_file(std::vector<std::string> names) {
@@ -69,7 +93,9 @@ const std::string& aur_line(const std::string& x, std::string& b) {
 const std::string& aus_line(const std::string& x, std::string& b) {
   return b = "ren \"" + x + "\" \"" + x + "\"\r\n";
 }
-const std::string& aut_line(const std::string& x, std::string& b) { return b = "exe \"" + x + "\"\r\n"; }
+const std::string& aut_line(const std::string& x, std::string& b) {
+  return b = "exe \"" + x + "\"\r\n";
+}
 
 // Every path below the directory with its size.
 std::map<std::string, std::uintmax_t> snapshot(const std::string& root) {
@@ -104,7 +130,8 @@ class HostileDirectory : public ::testing::Test {
   TempDirectory root_;
 };
 
-class BinaryHostileNames : public HostileDirectory, public ::testing::WithParamInterface<TailCase> {};
+class BinaryHostileNames : public HostileDirectory,
+                           public ::testing::WithParamInterface<TailCase> {};
 
 TEST_P(BinaryHostileNames, ListsEachNameOnceByteForByteAndRunsNothing) {
   const TailCase& c = GetParam();
@@ -120,7 +147,8 @@ TEST_P(BinaryHostileNames, ListsEachNameOnceByteForByteAndRunsNothing) {
   EXPECT_EQ(root_.read("work/veltmora.aur"), lines_of(c.listed, aur_line));
   EXPECT_EQ(root_.read("work/veltmora.aus"), lines_of(c.listed, aus_line));
   EXPECT_EQ(root_.read("work/veltmora.aut"), lines_of(c.listed, aut_line));
-  const size_t counted = c.listed.size() - std::count(c.listed.begin(), c.listed.end(), filtered_name);
+  const size_t counted =
+      c.listed.size() - std::count(c.listed.begin(), c.listed.end(), filtered_name);
   EXPECT_NE(result.standard_output.find("Dateien: " + std::to_string(counted) + " \r\n"),
             std::string::npos)
       << result.standard_output;
@@ -136,26 +164,25 @@ const std::vector<std::string> nothing;
 
 INSTANTIATE_TEST_SUITE_P(
     Tails, BinaryHostileNames,
-    ::testing::Values(
-        TailCase{"Everything", {"*"}, with_listing_file(listable_names)},
-        TailCase{"QuotedAmpersand", {"\"*&*\""}, {"x&y"}},
-        TailCase{"QuotedBlank", {"\"a b*\""}, {"a b.txt"}},
-        TailCase{"QuotedSubstitution", {"\"$(touch pwned)\""}, {"$(touch pwned)"}},
-        TailCase{"Semicolons", {"*;*"}, {"a;touch pwned", "semi;colon"}},
-        TailCase{"LeadingDash", {"-rf"}, {"-rf"}},
-        TailCase{"QuoteInName", {"?q?.txt"}, {"\"q\".txt"}},
-        // Refused by the interpreter, which then leaves an empty listing.
-        TailCase{"BareAmpersand", {"*&*"}, nothing},
-        TailCase{"Chaining", {"x & touch pwned"}, nothing},
-        TailCase{"Pipe", {"x | touch pwned"}, nothing},
-        TailCase{"InputRedirection", {"x < in"}, nothing},
-        // Ordinary words for the interpreter, matching no name.
-        TailCase{"SemicolonCommand", {"x; touch pwned"}, nothing},
-        TailCase{"Backticks", {"`touch pwned`"}, nothing},
-        TailCase{"Substitution", {"$(touch pwned)"}, nothing},
-        // The listing's own redirection comes last and wins: no "other".
-        TailCase{"SecondRedirection", {"x > other"}, nothing},
-        TailCase{"SecondRedirectionOfAName", {"\"x&y\" > other"}, {"x&y"}}),
+    ::testing::Values(TailCase{"Everything", {"*"}, with_listing_file(listable_names)},
+                      TailCase{"QuotedAmpersand", {"\"*&*\""}, {"x&y"}},
+                      TailCase{"QuotedBlank", {"\"a b*\""}, {"a b.txt"}},
+                      TailCase{"QuotedSubstitution", {"\"$(touch pwned)\""}, {"$(touch pwned)"}},
+                      TailCase{"Semicolons", {"*;*"}, {"a;touch pwned", "semi;colon"}},
+                      TailCase{"LeadingDash", {"-rf"}, {"-rf"}},
+                      TailCase{"QuoteInName", {"?q?.txt"}, {"\"q\".txt"}},
+                      // Refused by the interpreter, which then leaves an empty listing.
+                      TailCase{"BareAmpersand", {"*&*"}, nothing},
+                      TailCase{"Chaining", {"x & touch pwned"}, nothing},
+                      TailCase{"Pipe", {"x | touch pwned"}, nothing},
+                      TailCase{"InputRedirection", {"x < in"}, nothing},
+                      // Ordinary words for the interpreter, matching no name.
+                      TailCase{"SemicolonCommand", {"x; touch pwned"}, nothing},
+                      TailCase{"Backticks", {"`touch pwned`"}, nothing},
+                      TailCase{"Substitution", {"$(touch pwned)"}, nothing},
+                      // The listing's own redirection comes last and wins: no "other".
+                      TailCase{"SecondRedirection", {"x > other"}, nothing},
+                      TailCase{"SecondRedirectionOfAName", {"\"x&y\" > other"}, {"x&y"}}),
     [](const ::testing::TestParamInfo<TailCase>& info) { return info.param.name; });
 
 TEST_F(HostileDirectory, NamesThatWouldCutTheListingAreLeftOutWithAMessageEach) {
@@ -165,7 +192,8 @@ TEST_F(HostileDirectory, NamesThatWouldCutTheListingAreLeftOutWithAMessageEach) 
   run.environment = {"COMSPEC"};
   test_support::ChildResult result = test_support::run_child(VELTMORA_BINARY, run);
   for (const std::string& shown : unlistable_shown)
-    EXPECT_NE(result.standard_error.find(shown), std::string::npos) << shown << result.standard_error;
+    EXPECT_NE(result.standard_error.find(shown), std::string::npos)
+        << shown << result.standard_error;
   EXPECT_EQ(std::count(result.standard_error.begin(), result.standard_error.end(), '\n'),
             static_cast<long>(unlistable_shown.size()))
       << result.standard_error;

@@ -43,15 +43,18 @@ TEST(BinaryListing, TheInterpreterNamedByComspecGetsSlashCAndTheExactCommand) {
   const Case cases[] = {
       {{"*.txt"}, "dir *.TXT /b /o:n >veltmora.out"},
       {{}, "dir  /b /o:n >veltmora.out"},
-      {{"b\xC3\xBC" "cher*.txt", "/s"}, "dir B\xC3\xBC" "CHER*.TXT /S /b /o:n >veltmora.out"},
+      {{"b\xC3\xBC"
+        "cher*.txt",
+        "/s"},
+       "dir B\xC3\xBC"
+       "CHER*.TXT /S /b /o:n >veltmora.out"},
       {{"\t*.txt  "}, "dir \t*.TXT   /b /o:n >veltmora.out"},
   };
   for (const Case& c : cases) {
     TempDirectory directory;
     std::string writer = argument_writer(directory, "arguments");
     directory.write("veltmora.out", "");
-    test_support::ChildResult result =
-        run_program(directory, c.arguments, {"COMSPEC=" + writer});
+    test_support::ChildResult result = run_program(directory, c.arguments, {"COMSPEC=" + writer});
     EXPECT_EQ(result.exit_status, 0) << result.standard_output;
     EXPECT_EQ(directory.read("arguments"), "[/C]\n[" + c.command + "]\n");
   }
@@ -62,8 +65,8 @@ TEST(BinaryListing, AnInterpreterThatCannotBeLoadedIsError5) {
   directory.write("not-a-program", "text\n");
   ::chmod(directory.file("not-a-program").c_str(), 0755);
   for (const std::string& comspec :
-       {directory.file("missing"), directory.file("no-such-dir/cmd"), directory.file("not-a-program"),
-        std::string("C:\\NOWHERE\\COMMAND.COM")}) {
+       {directory.file("missing"), directory.file("no-such-dir/cmd"),
+        directory.file("not-a-program"), std::string("C:\\NOWHERE\\COMMAND.COM")}) {
     test_support::ChildResult result = run_program(directory, {"*.txt"}, {"COMSPEC=" + comspec});
     EXPECT_EQ(result.exit_status, 1) << comspec;
     EXPECT_NE(result.standard_output.find(illegal_function_call), std::string::npos) << comspec;
@@ -127,8 +130,8 @@ TEST_F(BinaryListingInTerminal, TheSummaryFollowsWhatTheInterpreterPrinted) {
   directory_.write("lines.sh", "#!/bin/sh\n: > veltmora.out\nseq -f 'line %g' 1 30\n");
   ::chmod(directory_.file("lines.sh").c_str(), 0755);
   test_support::TmuxPane pane(80, 25, directory_.path());
-  pane.run("stty -g > before; COMSPEC=" + directory_.file("lines.sh") + " " VELTMORA_BINARY
-           " '*.txt'; stty -g > after; touch ended");
+  pane.run("stty -g > before; COMSPEC=" + directory_.file("lines.sh") +
+           " " VELTMORA_BINARY " '*.txt'; stty -g > after; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
   std::vector<std::string> rows = pane.rows();
   ASSERT_EQ(rows.size(), 25u);
@@ -159,8 +162,8 @@ TEST_F(BinaryListingInTerminal, TheInterruptKeyEndsTheInterpreterAndTheRunGoesOn
                    "#!/bin/sh\n: > veltmora.out\ntouch started\nsleep 10\ntouch slept\n");
   ::chmod(directory_.file("slow.sh").c_str(), 0755);
   test_support::TmuxPane pane(80, 25, directory_.path());
-  pane.run("COMSPEC=" + directory_.file("slow.sh") + " " VELTMORA_BINARY
-           " '*.txt'; echo $? > status; touch ended");
+  pane.run("COMSPEC=" + directory_.file("slow.sh") +
+           " " VELTMORA_BINARY " '*.txt'; echo $? > status; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("started")));
   pane.send_keys("C-c");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));

@@ -10,24 +10,25 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/report_text.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
-#include "tests/support/report_text.h"
 
 namespace {
 
-using test_support::TempDirectory;
 using test_support::banner;
 using test_support::is_address;
+using test_support::TempDirectory;
 using test_support::TmuxPane;
 const std::string& location = test_support::location_clause;
-
 
 bool is_missing_listing_report(const std::string& text) {
   const std::string head = "Datei nicht gefunden" + location;
   return text.substr(0, head.size()) == head && is_address(text.substr(head.size()));
 }
-const std::string prompt_on_terminal = "Beliebige Taste zum Fortsetzen dr\xC3\xBC" "cken";
+const std::string prompt_on_terminal =
+    "Beliebige Taste zum Fortsetzen dr\xC3\xBC"
+    "cken";
 
 struct FailureCase {
   const char* name;

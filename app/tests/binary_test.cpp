@@ -5,9 +5,9 @@
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/report_text.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
-#include "tests/support/report_text.h"
 
 namespace {
 

@@ -53,20 +53,19 @@ TEST(GenerationStage, WritesTheThreeListsByteForByte) {
        "exe \"A.TXT\"\r\nexe \"B.TXT\"\r\n"},
       {"CR CR LF gives an empty name line", "A\r\r\n", 2,
        "ren \"A\" - \"A\" \"A\"\r\nren \"\" - \"\" \"\"\r\n",
-       "ren \"A\" \"A\"\r\nren \"\" \"\"\r\n",
-       "exe \"A\"\r\nexe \"\"\r\n"},
-      {"LF alone runs names together", "A\nB\r\n", 1,
-       "ren \"A\nB\" - \"A\nB\" \"A\nB\"\r\n", "ren \"A\nB\" \"A\nB\"\r\n", "exe \"A\nB\"\r\n"},
-      {"LF CR stays in the name", "A\n\rB\r\n", 1,
-       "ren \"A\n\rB\" - \"A\n\rB\" \"A\n\rB\"\r\n", "ren \"A\n\rB\" \"A\n\rB\"\r\n", "exe \"A\n\rB\"\r\n"},
-      {"00h bytes left out", std::string("A\0B\r\n", 5), 1,
-       "ren \"AB\" - \"AB\" \"AB\"\r\n", "ren \"AB\" \"AB\"\r\n", "exe \"AB\"\r\n"},
-      {"end mark with bytes behind it", "X\r\n\x1AY\r\n", 1,
-       "ren \"X\" - \"X\" \"X\"\r\n", "ren \"X\" \"X\"\r\n", "exe \"X\"\r\n"},
+       "ren \"A\" \"A\"\r\nren \"\" \"\"\r\n", "exe \"A\"\r\nexe \"\"\r\n"},
+      {"LF alone runs names together", "A\nB\r\n", 1, "ren \"A\nB\" - \"A\nB\" \"A\nB\"\r\n",
+       "ren \"A\nB\" \"A\nB\"\r\n", "exe \"A\nB\"\r\n"},
+      {"LF CR stays in the name", "A\n\rB\r\n", 1, "ren \"A\n\rB\" - \"A\n\rB\" \"A\n\rB\"\r\n",
+       "ren \"A\n\rB\" \"A\n\rB\"\r\n", "exe \"A\n\rB\"\r\n"},
+      {"00h bytes left out", std::string("A\0B\r\n", 5), 1, "ren \"AB\" - \"AB\" \"AB\"\r\n",
+       "ren \"AB\" \"AB\"\r\n", "exe \"AB\"\r\n"},
+      {"end mark with bytes behind it", "X\r\n\x1AY\r\n", 1, "ren \"X\" - \"X\" \"X\"\r\n",
+       "ren \"X\" \"X\"\r\n", "exe \"X\"\r\n"},
       {"empty listing", "", 0, "", "", ""},
       {"listing beginning with the end mark", "\x1AY\r\n", 0, "", "", ""},
-      {"last line without line end", "last", 1,
-       "ren \"last\" - \"last\" \"last\"\r\n", "ren \"last\" \"last\"\r\n", "exe \"last\"\r\n"},
+      {"last line without line end", "last", 1, "ren \"last\" - \"last\" \"last\"\r\n",
+       "ren \"last\" \"last\"\r\n", "exe \"last\"\r\n"},
       {"quotes, blanks and code page bytes", "a \"b\" \x84\xE1.txt\r\n", 1,
        "ren \"a \"b\" \x84\xE1.txt\" - \"a \"b\" \x84\xE1.txt\" \"a \"b\" \x84\xE1.txt\"\r\n",
        "ren \"a \"b\" \x84\xE1.txt\" \"a \"b\" \x84\xE1.txt\"\r\n",
@@ -100,7 +99,8 @@ TEST(GenerationStage, OpensTheListingAndTheListsInTheirOrder) {
       if (call.call == platform::sim::FileCall::open) opened.push_back(call.name);
   });
   std::string cwd = "C:" + directory.path();
-  for (char& c : cwd) if (c == '/') c = '\\';
+  for (char& c : cwd)
+    if (c == '/') c = '\\';
   // Each list is opened, created when missing, and opened again.
   EXPECT_EQ(opened, (std::vector<std::string>{cwd + "\\VELTMORA.OUT", cwd + "\\VELTMORA.AUR",
                                               cwd + "\\VELTMORA.AUR", cwd + "\\VELTMORA.AUS",

@@ -45,7 +45,9 @@ TEST(MainSequenceInterrupted, ABreakDuringTheBannerIsTakenBeforeTheNextLine) {
   EXPECT_EQ(status, 130);
   EXPECT_EQ(trimmed(screen_row(0)), "VELTMORA - Rename Liste erzeugen.");
   EXPECT_EQ(trimmed(screen_row(1)), "*Unterbrochen*");
-  EXPECT_EQ(trimmed(screen_row(2)), "Beliebige Taste zum Fortsetzen dr\x81" "cken");
+  EXPECT_EQ(trimmed(screen_row(2)),
+            "Beliebige Taste zum Fortsetzen dr\x81"
+            "cken");
   EXPECT_EQ(platform::bios_read_cursor(0).row, 3);
   EXPECT_EQ(platform::sim::keyboard_record().key_reads, 1);
   EXPECT_FALSE(directory.exists("veltmora.aut"));  // interrupted before the lists
@@ -71,7 +73,9 @@ TEST(MainSequenceInterrupted, ABreakAtTheEndOfASuccessfulRunKeepsEveryListComple
   });
   EXPECT_EQ(status, 130);
   EXPECT_EQ(trimmed(screen_row(6)), "*Unterbrochen*");
-  EXPECT_EQ(trimmed(screen_row(7)), "Beliebige Taste zum Fortsetzen dr\x81" "cken");
+  EXPECT_EQ(trimmed(screen_row(7)),
+            "Beliebige Taste zum Fortsetzen dr\x81"
+            "cken");
   EXPECT_EQ(directory.read("veltmora.aut"), "exe \"a.txt\"\r\nexe \"b.txt\"\r\n");
   EXPECT_EQ(directory.read("veltmora.aus"),
             "ren \"a.txt\" \"a.txt\"\r\nren \"b.txt\" \"b.txt\"\r\n");

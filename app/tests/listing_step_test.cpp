@@ -53,7 +53,10 @@ TEST(ListingStep, RunsDirWithTheTailBareInNameOrderIntoTheListingFile) {
       {{}, "dir  /b /o:n >veltmora.out"},
       {{"  "}, "dir  /b /o:n >veltmora.out"},
       {{"a*.txt", "/s"}, "dir A*.TXT /S /b /o:n >veltmora.out"},
-      {{"b\xFC" "cher.txt "}, "dir B\xFC" "CHER.TXT  /b /o:n >veltmora.out"},
+      {{"b\xFC"
+        "cher.txt "},
+       "dir B\xFC"
+       "CHER.TXT  /b /o:n >veltmora.out"},
   };
   for (const Case& c : cases) {
     StepRun run = run_step(c.arguments);

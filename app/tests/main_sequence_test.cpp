@@ -58,7 +58,8 @@ TEST(MainSequence, PutsBackCtrlBreakCheckingAndEveryVector) {
   machine.current_directory = run_directory.directory.path();
   platform::sim::boot(machine);
   std::vector<platform::FarPtr> at_start;
-  for (int v = 0; v < 256; ++v) at_start.push_back(platform::dos_get_vector(static_cast<uint8_t>(v)));
+  for (int v = 0; v < 256; ++v)
+    at_start.push_back(platform::dos_get_vector(static_cast<uint8_t>(v)));
   bool checking_during_run = true;
   EXPECT_EQ(platform::sim::run_to_end([&] {
               runtime::start_up();

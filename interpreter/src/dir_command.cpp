@@ -1,5 +1,8 @@
 #include "dir_command.h"
 
+#include <map>
+#include <optional>
+
 #include "directory_walk.h"
 #include "dos_path.h"
 #include "exit_codes.h"
@@ -8,96 +11,88 @@
 #include "name_pattern.h"
 #include "printable.h"
 
-#include <map>
-#include <optional>
-
 namespace veltmora::cmd {
 namespace {
 
 struct Target {
-    std::string directory;
-    NamePattern pattern;
+  std::string directory;
+  NamePattern pattern;
 };
 
 // Where one dir argument points: a directory and the names to match there.
 // Empty when a directory on the way does not exist.
-std::optional<Target> resolve_target(const DosPath& path, const std::string& cwd)
-{
-    const std::string start = path.absolute ? "/" : cwd;
-    const std::vector<std::string>& parts = path.parts;
-    if (path.ends_in_separator || parts.empty()) {
-        auto directory = resolve_directory(start, parts, parts.size());
-        if (!directory)
-            return std::nullopt;
-        return Target{std::move(*directory), compile_name_pattern("*")};
+std::optional<Target> resolve_target(const DosPath& path, const std::string& cwd) {
+  const std::string start = path.absolute ? "/" : cwd;
+  const std::vector<std::string>& parts = path.parts;
+  if (path.ends_in_separator || parts.empty()) {
+    auto directory = resolve_directory(start, parts, parts.size());
+    if (!directory) return std::nullopt;
+    return Target{std::move(*directory), compile_name_pattern("*")};
+  }
+  auto directory = resolve_directory(start, parts, parts.size() - 1);
+  if (!directory) return std::nullopt;
+  const std::string& last = parts.back();
+  if (last == "." || last == "..") {
+    auto named = resolve_directory(*directory, {last}, 1);
+    return Target{std::move(*named), compile_name_pattern("*")};
+  }
+  if (!has_wildcards(last)) {
+    // A plain name that is a directory lists that directory's contents.
+    if (const auto spelling = find_spelling(*directory, last)) {
+      std::string named = join_linux_path(*directory, *spelling);
+      if (is_directory(named)) return Target{std::move(named), compile_name_pattern("*")};
     }
-    auto directory = resolve_directory(start, parts, parts.size() - 1);
-    if (!directory)
-        return std::nullopt;
-    const std::string& last = parts.back();
-    if (last == "." || last == "..") {
-        auto named = resolve_directory(*directory, {last}, 1);
-        return Target{std::move(*named), compile_name_pattern("*")};
-    }
-    if (!has_wildcards(last)) {
-        // A plain name that is a directory lists that directory's contents.
-        if (const auto spelling = find_spelling(*directory, last)) {
-            std::string named = join_linux_path(*directory, *spelling);
-            if (is_directory(named))
-                return Target{std::move(named), compile_name_pattern("*")};
-        }
-    }
-    return Target{std::move(*directory), compile_name_pattern(last)};
+  }
+  return Target{std::move(*directory), compile_name_pattern(last)};
 }
 
-} // namespace
+}  // namespace
 
-DirOutcome run_dir(const std::vector<std::string>& patterns, const DirOptions& options, const std::string& cwd)
-{
-    DirOutcome outcome;
-    const std::vector<std::string> all = {"*"};
-    std::vector<Root> roots;
-    std::map<std::string, std::size_t> root_of_directory;
-    for (const std::string& text : patterns.empty() ? all : patterns) {
-        const auto path = split_dos_path(text);
-        if (!path) {
-            outcome.messages.push_back("Ungültiges Laufwerk - " + printable(text));
-            outcome.exit_code = exit_code::refused;
-            return outcome;
-        }
-        auto target = resolve_target(*path, cwd);
-        if (!target)
-            continue;
-        const auto [found, added] = root_of_directory.try_emplace(target->directory, roots.size());
-        if (added)
-            roots.push_back(Root{target->directory, {}});
-        roots[found->second].patterns.push_back(std::move(target->pattern));
+DirOutcome run_dir(const std::vector<std::string>& patterns, const DirOptions& options,
+                   const std::string& cwd) {
+  DirOutcome outcome;
+  const std::vector<std::string> all = {"*"};
+  std::vector<Root> roots;
+  std::map<std::string, std::size_t> root_of_directory;
+  for (const std::string& text : patterns.empty() ? all : patterns) {
+    const auto path = split_dos_path(text);
+    if (!path) {
+      outcome.messages.push_back("Ungültiges Laufwerk - " + printable(text));
+      outcome.exit_code = exit_code::refused;
+      return outcome;
     }
+    auto target = resolve_target(*path, cwd);
+    if (!target) continue;
+    const auto [found, added] = root_of_directory.try_emplace(target->directory, roots.size());
+    if (added) roots.push_back(Root{target->directory, {}});
+    roots[found->second].patterns.push_back(std::move(target->pattern));
+  }
 
-    Collected collected = collect_listing(std::move(roots), options);
-    Listing& listing = collected.listing;
-    if (options.order && !options.recursive) {
-        if (options.bare) {
-            sort_entries(listing, 0, listing.entries.size(), *options.order);
-        } else {
-            std::size_t first = 0;
-            for (std::size_t i = 1; i <= listing.entries.size(); ++i) {
-                if (i == listing.entries.size() || listing.entries[i].directory != listing.entries[first].directory) {
-                    sort_entries(listing, first, i, *options.order);
-                    first = i;
-                }
-            }
+  Collected collected = collect_listing(std::move(roots), options);
+  Listing& listing = collected.listing;
+  if (options.order && !options.recursive) {
+    if (options.bare) {
+      sort_entries(listing, 0, listing.entries.size(), *options.order);
+    } else {
+      std::size_t first = 0;
+      for (std::size_t i = 1; i <= listing.entries.size(); ++i) {
+        if (i == listing.entries.size() ||
+            listing.entries[i].directory != listing.entries[first].directory) {
+          sort_entries(listing, first, i, *options.order);
+          first = i;
         }
+      }
     }
-    outcome.messages = std::move(collected.warnings);
-    if (listing.entries.empty()) {
-        outcome.messages.push_back("Datei nicht gefunden");
-        outcome.exit_code = exit_code::nothing_found;
-        return outcome;
-    }
-    outcome.output = format_listing(listing, options);
-    outcome.exit_code = exit_code::listed;
+  }
+  outcome.messages = std::move(collected.warnings);
+  if (listing.entries.empty()) {
+    outcome.messages.push_back("Datei nicht gefunden");
+    outcome.exit_code = exit_code::nothing_found;
     return outcome;
+  }
+  outcome.output = format_listing(listing, options);
+  outcome.exit_code = exit_code::listed;
+  return outcome;
 }
 
-} // namespace veltmora::cmd
+}  // namespace veltmora::cmd

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "dir_options.h"
-
 #include <string>
 #include <vector>
+
+#include "dir_options.h"
 
 namespace veltmora::cmd {
 
 struct DirOutcome {
-    std::string output;                // the listing's bytes
-    std::vector<std::string> messages; // for standard error
-    int exit_code = 0;                 // see exit_codes.h
+  std::string output;                 // the listing's bytes
+  std::vector<std::string> messages;  // for standard error
+  int exit_code = 0;                  // see exit_codes.h
 };
 
 // Carries out dir with the given patterns (DOS paths) relative to `cwd`.
-DirOutcome run_dir(const std::vector<std::string>& patterns, const DirOptions& options, const std::string& cwd);
+DirOutcome run_dir(const std::vector<std::string>& patterns, const DirOptions& options,
+                   const std::string& cwd);
 
-} // namespace veltmora::cmd
+}  // namespace veltmora::cmd

@@ -1,23 +1,23 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "dir_options.h"
 #include "listing.h"
 #include "name_pattern.h"
-
-#include <string>
-#include <vector>
 
 namespace veltmora::cmd {
 
 // A directory to read and the patterns its names are matched against.
 struct Root {
-    std::string linux_path;
-    std::vector<NamePattern> patterns;
+  std::string linux_path;
+  std::vector<NamePattern> patterns;
 };
 
 struct Collected {
-    Listing listing;
-    std::vector<std::string> warnings; // for standard error, already printable
+  Listing listing;
+  std::vector<std::string> warnings;  // for standard error, already printable
 };
 
 // Reads the roots (each once) into one listing in output order: without /s,
@@ -25,4 +25,4 @@ struct Collected {
 // then its subdirectories in name order, depth first.
 Collected collect_listing(std::vector<Root> roots, const DirOptions& options);
 
-} // namespace veltmora::cmd
+}  // namespace veltmora::cmd

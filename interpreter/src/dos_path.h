@@ -1,19 +1,19 @@
 #pragma once
 
-#include "platform/case_blind_lookup.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/case_blind_lookup.h"
+
 namespace veltmora::cmd {
 
 // A DOS path taken apart: drive C: is the Linux root and the only drive.
 struct DosPath {
-    bool absolute = false;           // began with '\' (after any drive)
-    std::vector<std::string> parts;  // between backslashes; empty parts dropped
-    bool ends_in_separator = false;  // "sub\", "\", "C:" or "" name a directory
+  bool absolute = false;           // began with '\' (after any drive)
+  std::vector<std::string> parts;  // between backslashes; empty parts dropped
+  bool ends_in_separator = false;  // "sub\", "\", "C:" or "" name a directory
 };
 
 // Pure. Empty when the path names a drive other than C:.
@@ -31,9 +31,10 @@ using platform::find_spelling;
 
 // Follows `parts` from `start`, each looked up with find_spelling and each a
 // directory; "." stays, ".." goes up (never above "/"). Empty when a part is missing.
-std::optional<std::string> resolve_directory(std::string start, const std::vector<std::string>& parts,
+std::optional<std::string> resolve_directory(std::string start,
+                                             const std::vector<std::string>& parts,
                                              std::size_t count);
 
 bool is_directory(const std::string& linux_path);
 
-} // namespace veltmora::cmd
+}  // namespace veltmora::cmd

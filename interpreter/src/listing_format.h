@@ -1,9 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "dir_options.h"
 #include "listing.h"
-
-#include <string>
 
 namespace veltmora::cmd {
 
@@ -11,4 +11,4 @@ namespace veltmora::cmd {
 // line (with /s its full DOS path); otherwise a block per directory.
 std::string format_listing(const Listing& listing, const DirOptions& options);
 
-} // namespace veltmora::cmd
+}  // namespace veltmora::cmd

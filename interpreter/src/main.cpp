@@ -1,117 +1,109 @@
 // veltmora-cmd: the bundled command interpreter. It carries out one dir
 // command with output redirection and nothing else; it has no way to start
 // another program.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <string>
+
 #include "command_line.h"
 #include "dir_command.h"
 #include "exit_codes.h"
 #include "name_order.h"
 #include "redirection.h"
 
-#include <cerrno>
-#include <climits>
-#include <csignal>
-#include <string>
-#include <unistd.h>
-
 namespace {
 
 using namespace veltmora::cmd;
 
-void say(const std::string& message)
-{
-    const std::string line = "veltmora-cmd: " + message + "\n";
-    [[maybe_unused]] const auto ignored = ::write(STDERR_FILENO, line.data(), line.size());
+void say(const std::string& message) {
+  const std::string line = "veltmora-cmd: " + message + "\n";
+  [[maybe_unused]] const auto ignored = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
-bool write_all(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
     }
-    return true;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
 }
 
 // "/C dir ..." arrives as two arguments; be lenient when the command is split
 // into several, or glued to the /C.
-std::optional<std::string> command_text(int argc, char** argv)
-{
-    if (argc < 2)
-        return std::nullopt;
-    const std::string_view first = argv[1];
-    std::string command;
-    if (equal_folded(first, "/C")) {
-        // nothing more in this argument
-    } else if (first.size() > 2 && equal_folded(first.substr(0, 2), "/C") && (first[2] == ' ' || first[2] == '\t')) {
-        command = first.substr(3);
-    } else {
-        return std::nullopt;
-    }
-    for (int i = 2; i < argc; ++i) {
-        if (!command.empty())
-            command += ' ';
-        command += argv[i];
-    }
-    return command;
+std::optional<std::string> command_text(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const std::string_view first = argv[1];
+  std::string command;
+  if (equal_folded(first, "/C")) {
+    // nothing more in this argument
+  } else if (first.size() > 2 && equal_folded(first.substr(0, 2), "/C") &&
+             (first[2] == ' ' || first[2] == '\t')) {
+    command = first.substr(3);
+  } else {
+    return std::nullopt;
+  }
+  for (int i = 2; i < argc; ++i) {
+    if (!command.empty()) command += ' ';
+    command += argv[i];
+  }
+  return command;
 }
 
-std::optional<std::string> current_directory()
-{
-    std::string buffer(PATH_MAX, '\0');
-    if (::getcwd(buffer.data(), buffer.size()) == nullptr)
-        return std::nullopt;
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
+std::optional<std::string> current_directory() {
+  std::string buffer(PATH_MAX, '\0');
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return std::nullopt;
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return buffer;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
-    std::signal(SIGXFSZ, SIG_IGN); // a file size limit is a failed write, not a killed process
-    const auto command = command_text(argc, argv);
-    if (!command) {
-        say("Aufruf: veltmora-cmd /C <Befehl>");
-        return exit_code::refused;
-    }
-    const ParsedCommand parsed = parse_command_line(*command);
-    const auto cwd = current_directory();
-    if (!cwd) {
-        say("Aktuelles Verzeichnis nicht lesbar");
-        return exit_code::output_failed;
-    }
+int main(int argc, char** argv) {
+  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a killed process
+  const auto command = command_text(argc, argv);
+  if (!command) {
+    say("Aufruf: veltmora-cmd /C <Befehl>");
+    return exit_code::refused;
+  }
+  const ParsedCommand parsed = parse_command_line(*command);
+  const auto cwd = current_directory();
+  if (!cwd) {
+    say("Aktuelles Verzeichnis nicht lesbar");
+    return exit_code::output_failed;
+  }
 
-    // The target comes first, even for a refused command, so that no stale
-    // listing survives and a fresh one can list its own file.
-    int out_fd = STDOUT_FILENO;
-    if (parsed.redirection) {
-        auto opened = open_redirection(*parsed.redirection, *cwd);
-        if (const auto* failure = std::get_if<RedirectionFailure>(&opened)) {
-            say(failure->message);
-            return exit_code::output_failed;
-        }
-        out_fd = std::get<int>(opened);
+  // The target comes first, even for a refused command, so that no stale
+  // listing survives and a fresh one can list its own file.
+  int out_fd = STDOUT_FILENO;
+  if (parsed.redirection) {
+    auto opened = open_redirection(*parsed.redirection, *cwd);
+    if (const auto* failure = std::get_if<RedirectionFailure>(&opened)) {
+      say(failure->message);
+      return exit_code::output_failed;
     }
-    if (parsed.refused()) {
-        say(parsed.message);
-        return exit_code::refused;
-    }
+    out_fd = std::get<int>(opened);
+  }
+  if (parsed.refused()) {
+    say(parsed.message);
+    return exit_code::refused;
+  }
 
-    const DirOutcome outcome = run_dir(parsed.patterns, parsed.options, *cwd);
-    for (const std::string& message : outcome.messages)
-        say(message);
-    if (!write_all(out_fd, outcome.output)) {
-        say("Schreibfehler in der Ausgabe");
-        return exit_code::output_failed;
-    }
-    if (out_fd != STDOUT_FILENO && ::close(out_fd) != 0) {
-        say("Schreibfehler in der Ausgabe");
-        return exit_code::output_failed;
-    }
-    return outcome.exit_code;
+  const DirOutcome outcome = run_dir(parsed.patterns, parsed.options, *cwd);
+  for (const std::string& message : outcome.messages) say(message);
+  if (!write_all(out_fd, outcome.output)) {
+    say("Schreibfehler in der Ausgabe");
+    return exit_code::output_failed;
+  }
+  if (out_fd != STDOUT_FILENO && ::close(out_fd) != 0) {
+    say("Schreibfehler in der Ausgabe");
+    return exit_code::output_failed;
+  }
+  return outcome.exit_code;
 }

@@ -8,15 +8,15 @@ namespace veltmora::cmd {
 
 // One file-name pattern (the last part of a dir argument), ready to match.
 struct NamePattern {
-    enum class Tail {
-        plain,              // every character as written
-        optional_extension, // ends in ".*": the ".*" may also match nothing
-        no_extension,       // ends in one dot: names without a dot
-    };
-    std::string text;  // as written
-    std::string body;  // what the name must match (the trailing dot removed for no_extension)
-    std::string short_body; // optional_extension: body without its ".*"
-    Tail tail = Tail::plain;
+  enum class Tail {
+    plain,               // every character as written
+    optional_extension,  // ends in ".*": the ".*" may also match nothing
+    no_extension,        // ends in one dot: names without a dot
+  };
+  std::string text;        // as written
+  std::string body;        // what the name must match (the trailing dot removed for no_extension)
+  std::string short_body;  // optional_extension: body without its ".*"
+  Tail tail = Tail::plain;
 };
 
 bool has_wildcards(std::string_view text);
@@ -32,4 +32,4 @@ bool wildcard_match(std::string_view pattern, std::string_view name);
 // that does not begin a well-formed one.
 std::size_t character_length(std::string_view text, std::size_t pos);
 
-} // namespace veltmora::cmd
+}  // namespace veltmora::cmd

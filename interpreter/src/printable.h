@@ -10,4 +10,4 @@ namespace veltmora::cmd {
 // or start a new line on the terminal.
 std::string printable(std::string_view text);
 
-} // namespace veltmora::cmd
+}  // namespace veltmora::cmd

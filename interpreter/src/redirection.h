@@ -1,14 +1,14 @@
 #pragma once
 
-#include "command_line.h"
-
 #include <string>
 #include <variant>
+
+#include "command_line.h"
 
 namespace veltmora::cmd {
 
 struct RedirectionFailure {
-    std::string message;
+  std::string message;
 };
 
 // Opens (creating or truncating for '>') the target, relative to `cwd`.
@@ -16,4 +16,4 @@ struct RedirectionFailure {
 std::variant<int, RedirectionFailure> open_redirection(const Redirection& redirection,
                                                        const std::string& cwd);
 
-} // namespace veltmora::cmd
+}  // namespace veltmora::cmd

@@ -1,40 +1,39 @@
 // How the interpreter is called: /C and the command text.
+#include <gtest/gtest.h>
+
 #include "run_interpreter.h"
 #include "temp_tree.h"
-
-#include <gtest/gtest.h>
 
 namespace veltmora::cmd::testing {
 namespace {
 
-TEST(Invocation, TakesTheCommandAfterSlashC)
-{
-    TempTree dir;
-    dir.add({"a.txt", "b.doc"});
-    const std::vector<std::vector<std::string>> ways = {
-        {"/C", "dir *.txt /b"},
-        {"/c", "dir *.txt /b"},
-        {"/C", "dir", "*.txt", "/b"}, // split into words: joined with single blanks
-        {"/C dir *.txt /b"},
-    };
-    for (const auto& arguments : ways) {
-        const RunResult run = run_interpreter(dir.root(), arguments);
-        EXPECT_EQ(run.out, "a.txt\r\n") << arguments.size() << " arguments, first " << arguments[0];
-        EXPECT_EQ(run.exit_code, 0);
-    }
+TEST(Invocation, TakesTheCommandAfterSlashC) {
+  TempTree dir;
+  dir.add({"a.txt", "b.doc"});
+  const std::vector<std::vector<std::string>> ways = {
+      {"/C", "dir *.txt /b"},
+      {"/c", "dir *.txt /b"},
+      {"/C", "dir", "*.txt", "/b"},  // split into words: joined with single blanks
+      {"/C dir *.txt /b"},
+  };
+  for (const auto& arguments : ways) {
+    const RunResult run = run_interpreter(dir.root(), arguments);
+    EXPECT_EQ(run.out, "a.txt\r\n") << arguments.size() << " arguments, first " << arguments[0];
+    EXPECT_EQ(run.exit_code, 0);
+  }
 }
 
-TEST(Invocation, RefusesAnythingElse)
-{
-    TempTree dir;
-    const std::vector<std::vector<std::string>> ways = {{}, {"dir"}, {"/K", "dir"}, {"/Cdir"}, {"/C"}, {"/C", ""}};
-    for (const auto& arguments : ways) {
-        const RunResult run = run_interpreter(dir.root(), arguments);
-        EXPECT_EQ(run.exit_code, 2) << arguments.size();
-        EXPECT_TRUE(run.err.starts_with("veltmora-cmd: ")) << run.err;
-        EXPECT_EQ(run.out, "");
-    }
+TEST(Invocation, RefusesAnythingElse) {
+  TempTree dir;
+  const std::vector<std::vector<std::string>> ways = {{},        {"dir"}, {"/K", "dir"},
+                                                      {"/Cdir"}, {"/C"},  {"/C", ""}};
+  for (const auto& arguments : ways) {
+    const RunResult run = run_interpreter(dir.root(), arguments);
+    EXPECT_EQ(run.exit_code, 2) << arguments.size();
+    EXPECT_TRUE(run.err.starts_with("veltmora-cmd: ")) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
 }
 
-} // namespace
-} // namespace veltmora::cmd::testing
+}  // namespace
+}  // namespace veltmora::cmd::testing

@@ -1,137 +1,127 @@
 // Output redirection: which file gets the listing, and that it exists
 // before the directory is read.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include "expand.h"
 #include "run_interpreter.h"
 #include "temp_tree.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 namespace veltmora::cmd::testing {
 namespace {
 
-TEST(Redirection, TargetIsCreatedFirstAndListsItself)
-{
-    TempTree dir;
-    dir.add({"a.txt"});
-    const RunResult run = run_command(dir.root(), "dir /b /o:n >out.txt");
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(dir.read("out.txt"), crlf({"a.txt", "out.txt"}));
+TEST(Redirection, TargetIsCreatedFirstAndListsItself) {
+  TempTree dir;
+  dir.add({"a.txt"});
+  const RunResult run = run_command(dir.root(), "dir /b /o:n >out.txt");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(dir.read("out.txt"), crlf({"a.txt", "out.txt"}));
 }
 
 struct TargetCase {
-    std::vector<std::string> existing;
-    std::string redirection;
-    std::string receiving_file; // relative path that ends up holding the listing
+  std::vector<std::string> existing;
+  std::string redirection;
+  std::string receiving_file;  // relative path that ends up holding the listing
 };
 
-void PrintTo(const TargetCase& c, std::ostream* os)
-{
-    *os << c.redirection;
-}
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.redirection; }
 
 class TargetNameTest : public ::testing::TestWithParam<TargetCase> {};
 
-TEST_P(TargetNameTest, WritesTheListingToTheMappedFile)
-{
-    TempTree dir;
-    dir.add({"sub/", "a.log"});
-    for (const std::string& name : GetParam().existing)
-        dir.write(name, "stale\r\n");
-    const RunResult run = run_command(dir.root(), expand("dir a.log /b " + GetParam().redirection, dir.dos_root()));
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(dir.read(GetParam().receiving_file), "a.log\r\n");
-    // No other file is created or touched.
-    for (const std::string& name : GetParam().existing) {
-        if (name != GetParam().receiving_file) {
-            EXPECT_EQ(dir.read(name), "stale\r\n") << name;
-        }
+TEST_P(TargetNameTest, WritesTheListingToTheMappedFile) {
+  TempTree dir;
+  dir.add({"sub/", "a.log"});
+  for (const std::string& name : GetParam().existing) dir.write(name, "stale\r\n");
+  const RunResult run =
+      run_command(dir.root(), expand("dir a.log /b " + GetParam().redirection, dir.dos_root()));
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(dir.read(GetParam().receiving_file), "a.log\r\n");
+  // No other file is created or touched.
+  for (const std::string& name : GetParam().existing) {
+    if (name != GetParam().receiving_file) {
+      EXPECT_EQ(dir.read(name), "stale\r\n") << name;
     }
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, TargetNameTest, ::testing::Values(
-    TargetCase{{}, ">out", "out"},
-    TargetCase{{}, "> out", "out"},
-    TargetCase{{}, ">VELTMORA.OUT", "veltmora.out"},          // a new file gets a lower-case name
-    TargetCase{{"Out.TXT"}, ">OUT.txt", "Out.TXT"},            // an existing one keeps its spelling
-    TargetCase{{"OUT.TXT", "out.txt"}, ">OUT.TXT", "OUT.TXT"}, // exact spelling first
-    TargetCase{{"OUT.TXT", "out.txt"}, ">Out.Txt", "out.txt"}, // then the all-lower-case one
-    TargetCase{{"Out.txt", "OUT.TXT"}, ">out.TXT", "OUT.TXT"}, // then the first in byte order
-    TargetCase{{}, ">SUB\\List.TXT", "sub/list.txt"},
-    TargetCase{{}, ">{root}\\abs.out", "abs.out"},
-    TargetCase{{}, ">C:abs.out", "abs.out"},
-    TargetCase{{}, ">\"my list.txt\"", "my list.txt"},
-    TargetCase{{}, ">first >second", "second"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, TargetNameTest,
+    ::testing::Values(
+        TargetCase{{}, ">out", "out"}, TargetCase{{}, "> out", "out"},
+        TargetCase{{}, ">VELTMORA.OUT", "veltmora.out"},  // a new file gets a lower-case name
+        TargetCase{{"Out.TXT"}, ">OUT.txt", "Out.TXT"},   // an existing one keeps its spelling
+        TargetCase{{"OUT.TXT", "out.txt"}, ">OUT.TXT", "OUT.TXT"},  // exact spelling first
+        TargetCase{{"OUT.TXT", "out.txt"}, ">Out.Txt", "out.txt"},  // then the all-lower-case one
+        TargetCase{{"Out.txt", "OUT.TXT"}, ">out.TXT", "OUT.TXT"},  // then the first in byte order
+        TargetCase{{}, ">SUB\\List.TXT", "sub/list.txt"},
+        TargetCase{{}, ">{root}\\abs.out", "abs.out"}, TargetCase{{}, ">C:abs.out", "abs.out"},
+        TargetCase{{}, ">\"my list.txt\"", "my list.txt"},
+        TargetCase{{}, ">first >second", "second"}));
 
-TEST(Redirection, OnlyTheLastTargetIsCreated)
-{
-    TempTree dir;
-    dir.add({"a.log"});
-    run_command(dir.root(), "dir a.log /b >first >>second");
-    EXPECT_FALSE(dir.exists("first"));
-    EXPECT_EQ(dir.read("second"), "a.log\r\n");
+TEST(Redirection, OnlyTheLastTargetIsCreated) {
+  TempTree dir;
+  dir.add({"a.log"});
+  run_command(dir.root(), "dir a.log /b >first >>second");
+  EXPECT_FALSE(dir.exists("first"));
+  EXPECT_EQ(dir.read("second"), "a.log\r\n");
 }
 
-TEST(Redirection, DoubleArrowAppends)
-{
-    TempTree dir;
-    dir.add({"a.log"});
-    dir.write("log", "old\r\n");
-    EXPECT_EQ(run_command(dir.root(), "dir a.log /b >>log").exit_code, 0);
-    EXPECT_EQ(dir.read("log"), "old\r\na.log\r\n");
-    EXPECT_EQ(run_command(dir.root(), "dir a.log /b >>NEW.LOG").exit_code, 0);
-    EXPECT_EQ(dir.read("new.log"), "a.log\r\n");
+TEST(Redirection, DoubleArrowAppends) {
+  TempTree dir;
+  dir.add({"a.log"});
+  dir.write("log", "old\r\n");
+  EXPECT_EQ(run_command(dir.root(), "dir a.log /b >>log").exit_code, 0);
+  EXPECT_EQ(dir.read("log"), "old\r\na.log\r\n");
+  EXPECT_EQ(run_command(dir.root(), "dir a.log /b >>NEW.LOG").exit_code, 0);
+  EXPECT_EQ(dir.read("new.log"), "a.log\r\n");
 }
 
-TEST(Redirection, NoStaleListingSurvivesARefusalOrAnEmptyResult)
-{
-    TempTree dir;
-    dir.add({"a.log"});
-    for (const std::string command : {"dir /x >out", "dir | more >out", "del *.* >out", "dir *.zzz /b >out"}) {
-        dir.write("out", "stale listing\r\n");
-        const RunResult run = run_command(dir.root(), command);
-        EXPECT_NE(run.exit_code, 0) << command;
-        EXPECT_EQ(dir.read("out"), "") << command;
-    }
+TEST(Redirection, NoStaleListingSurvivesARefusalOrAnEmptyResult) {
+  TempTree dir;
+  dir.add({"a.log"});
+  for (const std::string command :
+       {"dir /x >out", "dir | more >out", "del *.* >out", "dir *.zzz /b >out"}) {
+    dir.write("out", "stale listing\r\n");
+    const RunResult run = run_command(dir.root(), command);
+    EXPECT_NE(run.exit_code, 0) << command;
+    EXPECT_EQ(dir.read("out"), "") << command;
+  }
 }
 
 struct FailureCase {
-    std::string redirection;
-    std::string message;
+  std::string redirection;
+  std::string message;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os)
-{
-    *os << c.redirection;
-}
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.redirection; }
 
 class TargetFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(TargetFailureTest, RefusesAndCreatesNothing)
-{
-    TempTree dir;
-    dir.add({"a.log", "sub/"});
-    dir.write("ro", "kept");
-    ASSERT_EQ(::chmod(dir.path("ro").c_str(), 0444), 0);
-    const std::vector<std::string> before = dir.names();
-    const RunResult run = run_command(dir.root(), "dir /b " + GetParam().redirection);
-    EXPECT_EQ(run.exit_code, 3);
-    EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.starts_with("veltmora-cmd: " + GetParam().message)) << run.err;
-    EXPECT_EQ(dir.names(), before);
-    EXPECT_EQ(dir.read("ro"), "kept");
+TEST_P(TargetFailureTest, RefusesAndCreatesNothing) {
+  TempTree dir;
+  dir.add({"a.log", "sub/"});
+  dir.write("ro", "kept");
+  ASSERT_EQ(::chmod(dir.path("ro").c_str(), 0444), 0);
+  const std::vector<std::string> before = dir.names();
+  const RunResult run = run_command(dir.root(), "dir /b " + GetParam().redirection);
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.starts_with("veltmora-cmd: " + GetParam().message)) << run.err;
+  EXPECT_EQ(dir.names(), before);
+  EXPECT_EQ(dir.read("ro"), "kept");
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, TargetFailureTest, ::testing::Values(
-    FailureCase{">nodir\\out", "Pfad nicht gefunden"},
-    FailureCase{">a.log\\out", "Pfad nicht gefunden"},
-    FailureCase{">D:\\out", "Ungültiges Laufwerk"},
-    FailureCase{">*.out", "Ungültiger Dateiname"},
-    FailureCase{">sub\\", "Ungültiger Dateiname"},
-    FailureCase{">sub", "Zugriff verweigert"},
-    FailureCase{">RO", "Zugriff verweigert"},    // read-only, for root as well
-    FailureCase{">>ro", "Zugriff verweigert"}));
+INSTANTIATE_TEST_SUITE_P(
+    Failures, TargetFailureTest,
+    ::testing::Values(FailureCase{">nodir\\out", "Pfad nicht gefunden"},
+                      FailureCase{">a.log\\out", "Pfad nicht gefunden"},
+                      FailureCase{">D:\\out", "Ungültiges Laufwerk"},
+                      FailureCase{">*.out", "Ungültiger Dateiname"},
+                      FailureCase{">sub\\", "Ungültiger Dateiname"},
+                      FailureCase{">sub", "Zugriff verweigert"},
+                      FailureCase{">RO", "Zugriff verweigert"},  // read-only, for root as well
+                      FailureCase{">>ro", "Zugriff verweigert"}));
 
-} // namespace
-} // namespace veltmora::cmd::testing
+}  // namespace
+}  // namespace veltmora::cmd::testing

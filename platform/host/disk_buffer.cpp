@@ -19,7 +19,7 @@ constexpr size_t buffer_size = 64 * 1024;
 constexpr off_t reserve_step = 1 << 20;
 
 off_t file_size_limit() {
-  rlimit limit {};
+  rlimit limit{};
   if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
     return std::numeric_limits<off_t>::max();
   return static_cast<off_t>(limit.rlim_cur);

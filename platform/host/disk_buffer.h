@@ -44,10 +44,10 @@ class DiskBuffer {
   off_t pointer() const { return start_ + static_cast<off_t>(writing_ ? fill_ : taken_); }
 
   std::unique_ptr<uint8_t[]> bytes_;
-  size_t fill_ = 0;    // read ahead, or waiting to be written
-  size_t taken_ = 0;   // of the read-ahead, handed out
+  size_t fill_ = 0;   // read ahead, or waiting to be written
+  size_t taken_ = 0;  // of the read-ahead, handed out
   bool writing_ = false;
-  off_t start_ = 0;    // file offset of bytes_[0]
+  off_t start_ = 0;  // file offset of bytes_[0]
   off_t reserved_end_ = 0;
   off_t size_limit_;
   bool can_reserve_ = true;

@@ -46,9 +46,9 @@ void select_attribute(uint8_t attribute) {
 }
 
 void draw_rows(int top, int left, int bottom, int count) {
-  for (int r = top; r <= bottom; ++r) display_cells(static_cast<uint8_t>(r),
-                                                    static_cast<uint8_t>(left),
-                                                    static_cast<uint16_t>(count));
+  for (int r = top; r <= bottom; ++r)
+    display_cells(static_cast<uint8_t>(r), static_cast<uint8_t>(left),
+                  static_cast<uint16_t>(count));
 }
 
 void set_region(int top, int bottom) {

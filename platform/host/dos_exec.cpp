@@ -32,12 +32,12 @@ struct ErrnoRow {
 
 // How a failed load reads in DOS's terms.
 constexpr ErrnoRow exec_errors[] = {
-    {ENOENT, dos_error::file_not_found},     {ENOTDIR, dos_error::path_not_found},
-    {ELOOP, dos_error::path_not_found},      {ENAMETOOLONG, dos_error::path_not_found},
-    {EACCES, dos_error::access_denied},      {EPERM, dos_error::access_denied},
-    {EISDIR, dos_error::access_denied},      {ETXTBSY, dos_error::access_denied},
-    {ENOEXEC, dos_error::bad_format},        {ELIBBAD, dos_error::bad_format},
-    {ENOMEM, dos_error::not_enough_memory},  {E2BIG, dos_error::not_enough_memory},
+    {ENOENT, dos_error::file_not_found},    {ENOTDIR, dos_error::path_not_found},
+    {ELOOP, dos_error::path_not_found},     {ENAMETOOLONG, dos_error::path_not_found},
+    {EACCES, dos_error::access_denied},     {EPERM, dos_error::access_denied},
+    {EISDIR, dos_error::access_denied},     {ETXTBSY, dos_error::access_denied},
+    {ENOEXEC, dos_error::bad_format},       {ELIBBAD, dos_error::bad_format},
+    {ENOMEM, dos_error::not_enough_memory}, {E2BIG, dos_error::not_enough_memory},
     {EAGAIN, dos_error::not_enough_memory},
 };
 
@@ -163,8 +163,10 @@ DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
     } else {
       int failure = exec_failure(report[0]);
       wait_for(child);
-      if (failure != 0) error = dos_error_of(failure);
-      else take_cursor_from_terminal();
+      if (failure != 0)
+        error = dos_error_of(failure);
+      else
+        take_cursor_from_terminal();
     }
     ::close(report[0]);
   }

@@ -104,7 +104,9 @@ DosAnswer dos_move_file_pointer(uint16_t handle, uint8_t origin, int32_t offset,
   host::HostHandle* h = host::find_handle(handle);
   if (!h) return refused(dos_error::invalid_handle);
   if (origin > seek_origin::end) return refused(dos_error::invalid_function);
-  int whence = origin == seek_origin::start ? SEEK_SET : origin == seek_origin::current ? SEEK_CUR : SEEK_END;
+  int whence = origin == seek_origin::start     ? SEEK_SET
+               : origin == seek_origin::current ? SEEK_CUR
+                                                : SEEK_END;
   off_t at = h->buffer ? h->buffer->seek(h->fd, whence, offset) : lseek(h->fd, offset, whence);
   if (at < 0)
     return errno == EINVAL || !h->named ? refused(dos_error::invalid_function)

@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "platform/host/handle_table.h"
-#include "platform/linux_files.h"
 #include "platform/host/terminal.h"
+#include "platform/linux_files.h"
 #include "platform/video_bios.h"
 
 namespace platform {
@@ -54,8 +54,9 @@ DosAnswer dos_get_device_info(uint16_t handle) {
 
 DosAnswer dos_write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
   host::HostHandle* h = host::find_handle(handle);
-  if (!h) return DosAnswer::failure(handle == standard_printer ? dos_error::general_failure
-                                                               : dos_error::invalid_handle);
+  if (!h)
+    return DosAnswer::failure(handle == standard_printer ? dos_error::general_failure
+                                                         : dos_error::invalid_handle);
   if (h->console) {
     write_to_console(bytes, count);
     return DosAnswer::success(count);

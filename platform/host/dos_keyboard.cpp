@@ -28,9 +28,7 @@ uint8_t dos_flush_and_read_key() {
   }
 }
 
-void wait_for_interrupt() {
-  wait_for_keyboard_event(keyboard_events_delivered(), timer_tick_ms);
-}
+void wait_for_interrupt() { wait_for_keyboard_event(keyboard_events_delivered(), timer_tick_ms); }
 
 // The host has no network of the old kind.
 uint8_t network_installation_check() { return 0; }

@@ -45,7 +45,8 @@ void add_bundled_interpreter(std::vector<std::string>& environment) {
   bool named = std::any_of(environment.begin(), environment.end(),
                            [](const std::string& v) { return v.rfind("COMSPEC=", 0) == 0; });
   if (named) return;
-  if (auto path = bundled_interpreter_path()) environment.insert(environment.begin(), "COMSPEC=" + *path);
+  if (auto path = bundled_interpreter_path())
+    environment.insert(environment.begin(), "COMSPEC=" + *path);
 }
 
 }  // namespace

@@ -47,14 +47,29 @@ struct KeyOfByte {
 };
 
 constexpr const char* unshifted_rows[] = {
-    "\x02" "1234567890-=", "\x10" "qwertyuiop[]", "\x1e" "asdfghjkl;'`", "\x2b" "\\zxcvbnm,./"};
+    "\x02"
+    "1234567890-=",
+    "\x10"
+    "qwertyuiop[]",
+    "\x1e"
+    "asdfghjkl;'`",
+    "\x2b"
+    "\\zxcvbnm,./"};
 constexpr const char* shifted_rows[] = {
-    "\x02" "!@#$%^&*()_+", "\x10" "QWERTYUIOP{}", "\x1e" "ASDFGHJKL:\"~", "\x2b" "|ZXCVBNM<>?"};
+    "\x02"
+    "!@#$%^&*()_+",
+    "\x10"
+    "QWERTYUIOP{}",
+    "\x1e"
+    "ASDFGHJKL:\"~",
+    "\x2b"
+    "|ZXCVBNM<>?"};
 
 KeyOfByte key_of_byte(uint8_t byte) {
   switch (byte) {
     case 0x1B: return {0x01};
-    case 0x08: case 0x7F: return {0x0E};
+    case 0x08:
+    case 0x7F: return {0x0E};
     case 0x09: return {0x0F};
     case 0x0D: return {0x1C};
     case ' ': return {scan::space};

@@ -29,7 +29,7 @@ struct FileFault {
   uint16_t extended_error = 0;  // what 59h then reports; 0: the error itself
   bool critical = false;        // a critical error instead, passed to INT 24h
   CriticalErrorInfo critical_info;
-  int short_count = -1;         // a write takes at most this many bytes
+  int short_count = -1;  // a write takes at most this many bytes
 };
 
 void inject_file_fault(const FileFault& fault);

@@ -32,10 +32,10 @@ void press_when_waiting(const std::vector<Key>& keys);
 void press_when_screen_shows(const std::string& text, const std::vector<Key>& keys);
 
 struct KeyboardRecord {
-  int flushes = 0;    // DOS 0Ch, with or without an input function
-  int key_reads = 0;  // keys read by DOS 07h
-  int unscripted_key_reads = 0;  // of them, answered with Enter as nothing was scripted
-  int waits = 0;      // batches delivered to a waiting program
+  int flushes = 0;                        // DOS 0Ch, with or without an input function
+  int key_reads = 0;                      // keys read by DOS 07h
+  int unscripted_key_reads = 0;           // of them, answered with Enter as nothing was scripted
+  int waits = 0;                          // batches delivered to a waiting program
   std::vector<KeyEventOutcome> outcomes;  // every event delivered, in order
 };
 const KeyboardRecord& keyboard_record();

@@ -54,13 +54,10 @@ DosVersion dos_get_version() { return settings.version; }
 
 DosAnswer dos_get_device_info(uint16_t handle) {
   switch (handle) {
-    case standard_input:
-      return DosAnswer::success(settings.standard_input_device);
+    case standard_input: return DosAnswer::success(settings.standard_input_device);
     case standard_output:
-    case 2:
-      return DosAnswer::success(settings.standard_output_device);
-    case standard_printer:
-      return DosAnswer::success(device_bits::character_device);
+    case 2: return DosAnswer::success(settings.standard_output_device);
+    case standard_printer: return DosAnswer::success(device_bits::character_device);
     default:
       if (sim::is_file_handle(handle)) {
         uint16_t error = 0;

@@ -22,7 +22,8 @@ constexpr FarPtr block_at{0x6000, 0x0300};
 
 std::string dos_path(const std::string& linux_path) {
   std::string path = "C:" + linux_path;
-  for (char& c : path) if (c == '/') c = '\\';
+  for (char& c : path)
+    if (c == '/') c = '\\';
   return path;
 }
 
@@ -54,8 +55,8 @@ class HostExec : public ::testing::Test {
 
 TEST_F(HostExec, RunsTheProgramWithSlashCAndTheCommandAsItsTwoArguments) {
   std::string out = directory_.file("args");
-  std::string program = script("Shell.SH", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " + out +
-                                               "\nexit 3\n");
+  std::string program = script(
+      "Shell.SH", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " + out + "\nexit 3\n");
   // Looked up ignoring case; the program's own exit status is not judged.
   DosAnswer answer = exec(dos_path(directory_.file("SHELL.sh")), "dir *.TXT  /b >x \"q\"");
   EXPECT_TRUE(answer.ok()) << answer.error;
@@ -68,7 +69,8 @@ TEST_F(HostExec, PassesTheEnvironmentBlockAndNoIgnoredSignals) {
   std::string program =
       script("run", "env > " + env + "\ngrep '^SigIgn' /proc/$$/status > " + ignored + "\n");
   // The host ignores SIGPIPE for the whole run.
-  struct sigaction ignore {}, saved_pipe {};
+  struct sigaction ignore {
+  }, saved_pipe{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &saved_pipe);
 

@@ -28,7 +28,8 @@ using test_support::TempDirectory;
 // The DOS path of a file in a directory.
 std::string dos_path(const TempDirectory& directory, const std::string& name) {
   std::string path = "C:" + directory.file(name);
-  for (char& c : path) if (c == '/') c = '\\';
+  for (char& c : path)
+    if (c == '/') c = '\\';
   return path;
 }
 
@@ -62,10 +63,10 @@ TEST_F(HostFiles, LooksUpEachPartIgnoringCase) {
   };
   const std::vector<Case> cases = {
       {{"NAME.TXT", "name.txt", "Name.txt"}, "NAME.TXT", "NAME.TXT"},  // exact spelling
-      {{"Name.txt", "name.txt"}, "NAME.TXT", "name.txt"},               // then lower case
-      {{"Name.TXT", "NaMe.txt"}, "NAME.TXT", "NaMe.txt"},               // then byte order
-      {{"Sub/File"}, "SUB\\FILE", "Sub/File"},                           // directories too
-      {{"ABC.TXT"}, "abc.txt", "ABC.TXT"},                              // asked in lower case
+      {{"Name.txt", "name.txt"}, "NAME.TXT", "name.txt"},              // then lower case
+      {{"Name.TXT", "NaMe.txt"}, "NAME.TXT", "NaMe.txt"},              // then byte order
+      {{"Sub/File"}, "SUB\\FILE", "Sub/File"},                         // directories too
+      {{"ABC.TXT"}, "abc.txt", "ABC.TXT"},                             // asked in lower case
   };
   for (const Case& c : cases) {
     TempDirectory directory;
@@ -195,7 +196,8 @@ TEST_F(HostFiles, DeviceInformationTellsFilesFromDevices) {
   DosAnswer null = dos_open_file("C:\\DEV\\NULL", access_code::write_only);
   ASSERT_TRUE(file.ok() && null.ok());
   EXPECT_EQ(dos_get_device_info(file.value).value, 0x0002);
-  EXPECT_EQ(dos_get_device_info(null.value).value, device_bits::character_device | device_bits::null_device);
+  EXPECT_EQ(dos_get_device_info(null.value).value,
+            device_bits::character_device | device_bits::null_device);
   dos_close_file(file.value);
   dos_close_file(null.value);
 }

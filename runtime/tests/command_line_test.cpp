@@ -37,7 +37,8 @@ class RunCommandLine : public ::testing::Test {
 
   // Boots the machine, sets the script and the resize answers, and runs the
   // command line after start-up; body runs after it, when it returns.
-  testing::SimRun run(const std::string& command, const std::function<void()>& after = [] {}) {
+  testing::SimRun run(
+      const std::string& command, const std::function<void()>& after = [] {}) {
     platform::sim::boot(machine_);
     at_boot_ = all_vectors();
     granted_ = platform::block_paragraphs(platform::psp_segment());
@@ -125,8 +126,10 @@ TEST_F(RunCommandLine, AFailedLoadIsError7ForMemoryElseError5AfterTheStateIsBack
     uint16_t dos_error;
     ReportCode shown;
   };
-  const Case cases[] = {{2, error::illegal_function_call}, {3, error::illegal_function_call},
-                        {5, error::illegal_function_call}, {11, error::illegal_function_call},
+  const Case cases[] = {{2, error::illegal_function_call},
+                        {3, error::illegal_function_call},
+                        {5, error::illegal_function_call},
+                        {11, error::illegal_function_call},
                         {8, error::out_of_memory}};
   for (const Case& c : cases) {
     script_.load_error = c.dos_error;
@@ -151,12 +154,9 @@ TEST_F(RunCommandLine, RefusedResizesEndTheRunWithTheirReports) {
     bool ran;
   };
   const Case cases[] = {
-      {{7}, report::dos_memory_damaged, false},
-      {{9}, report::far_heap_damaged, false},
-      {{0, 7}, report::dos_memory_damaged, true},
-      {{0, 9}, report::far_heap_damaged, true},
-      {{0, 8, 8}, error::out_of_memory, true},
-      {{0, 8, 7}, report::dos_memory_damaged, true},
+      {{7}, report::dos_memory_damaged, false},   {{9}, report::far_heap_damaged, false},
+      {{0, 7}, report::dos_memory_damaged, true}, {{0, 9}, report::far_heap_damaged, true},
+      {{0, 8, 8}, error::out_of_memory, true},    {{0, 8, 7}, report::dos_memory_damaged, true},
   };
   for (const Case& c : cases) {
     resize_answers_ = c.answers;
@@ -231,8 +231,8 @@ TEST_F(RunCommandLine, ACursorLeftBelowTheTextWindowGetsOneLineEnd) {
   machine_.standard_output_device = platform::sim::console_device;
   struct Case {
     uint8_t child_row;
-    int row_after;           // 1-based output row
-    int row_of_child_text;   // 0-based screen row of the child's last line
+    int row_after;          // 1-based output row
+    int row_of_child_text;  // 0-based screen row of the child's last line
   };
   const Case cases[] = {{24, 24, 22}, {23, 24, 23}, {10, 11, 10}};
   for (const Case& c : cases) {

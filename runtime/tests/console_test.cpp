@@ -65,8 +65,8 @@ struct FitCase {
 
 TEST_F(ConsoleTest, FitRuleMovesWholeItemsThatDoNotFit) {
   const FitCase cases[] = {
-      {80, 75, 5, false}, {80, 75, 6, true},  {80, 0, 100, false}, {80, 1, 79, false},
-      {80, 1, 80, true},  {40, 35, 5, false}, {40, 35, 6, true},   {40, 0, 45, false},
+      {80, 75, 5, false}, {80, 75, 6, true},   {80, 0, 100, false}, {80, 1, 79, false},
+      {80, 1, 80, true},  {40, 35, 5, false},  {40, 35, 6, true},   {40, 0, 45, false},
       {80, 1, 256, true}, {40, 0, 300, false},
   };
   for (const FitCase& c : cases) {
@@ -133,11 +133,10 @@ TEST_F(ConsoleTest, OtherModesBecomeTheTwentyFiveRowTextMode) {
     uint8_t expected_mode, expected_columns;
   };
   const ModeCase cases[] = {
-      {0x12, 80, 30, 3, 80},  // graphics
-      {3, 132, 25, 3, 80},    // another width
-      {3, 80, 24, 3, 80},     // another number of rows
-      {1, 40, 30, 1, 40},
-      {7, 80, 28, 7, 80},     // monochrome stays monochrome
+      {0x12, 80, 30, 3, 80},                      // graphics
+      {3, 132, 25, 3, 80},                        // another width
+      {3, 80, 24, 3, 80},                         // another number of rows
+      {1, 40, 30, 1, 40},    {7, 80, 28, 7, 80},  // monochrome stays monochrome
   };
   for (const ModeCase& c : cases) {
     start(c.mode, c.columns, c.rows, CursorState{5, 5, 0x0607});
@@ -177,8 +176,7 @@ TEST_F(ConsoleTest, RedirectedOutputGetsBytesWithCrLfAndTheFitRule) {
   write_text("bcd", Ending::none);
   write_number(7.0f, Ending::line_end);
   line_end();
-  EXPECT_EQ(platform::sim::standard_output(),
-            std::string(78, 'a') + "\r\nbcd 7 \r\n\r\n");
+  EXPECT_EQ(platform::sim::standard_output(), std::string(78, 'a') + "\r\nbcd 7 \r\n\r\n");
   // Nothing but the screen clear touches the screen on this route.
   EXPECT_EQ(screen_row(0), std::string(80, ' '));
 }

@@ -31,12 +31,12 @@ using Reached = std::function<void(std::string)>;
 
 std::vector<platform::FarPtr> all_vectors() {
   std::vector<platform::FarPtr> vectors;
-  for (int v = 0; v < 256; ++v) vectors.push_back(platform::dos_get_vector(static_cast<uint8_t>(v)));
+  for (int v = 0; v < 256; ++v)
+    vectors.push_back(platform::dos_get_vector(static_cast<uint8_t>(v)));
   return vectors;
 }
 
 std::string trimmed(std::string row) { return row.erase(row.find_last_not_of(' ') + 1); }
-
 
 class FailureReport : public ::testing::Test {
  protected:
@@ -49,9 +49,12 @@ TEST_F(FailureReport, RedirectedOutputGetsTheReportLineByteForByteAndNoPrompt) {
     std::string message;
   };
   machine_.standard_output_device = platform::sim::disk_file;
-  for (const Case& c : {Case{53, "Datei nicht gefunden"}, Case{5, "Unzul\x84ssiger Funktionsaufruf"},
-                        Case{75, "Pfad-/Datei-Zugriffsfehler"}, Case{61, "Diskette/Festplatte voll"},
-                        Case{0x9000, "Zeichenkettenbereich besch\x84" "digt"}}) {
+  for (const Case& c :
+       {Case{53, "Datei nicht gefunden"}, Case{5, "Unzul\x84ssiger Funktionsaufruf"},
+        Case{75, "Pfad-/Datei-Zugriffsfehler"}, Case{61, "Diskette/Festplatte voll"},
+        Case{0x9000,
+             "Zeichenkettenbereich besch\x84"
+             "digt"}}) {
     ProgramRun run = run_program(machine_, [&](const Reached&) {
       interruption_poll();
       write_text("Dateien:", Ending::none);
@@ -97,7 +100,9 @@ TEST_F(FailureReport, OnTheConsoleAnEmptyLineTheReportAnEmptyLineAndThePrompt) {
   EXPECT_EQ(report.substr(0, 20 + location.size()), "Datei nicht gefunden" + location);
   EXPECT_TRUE(is_address(report.substr(20 + location.size()))) << report;
   EXPECT_EQ(trimmed(screen_row(4)), "");
-  EXPECT_EQ(trimmed(screen_row(5)), "Beliebige Taste zum Fortsetzen dr\x81" "cken");
+  EXPECT_EQ(trimmed(screen_row(5)),
+            "Beliebige Taste zum Fortsetzen dr\x81"
+            "cken");
   EXPECT_EQ(keyboard_record().waits, 3);  // Ctrl+Break and Pause did not end the wait
   EXPECT_EQ(keyboard_record().key_reads, 1);
   EXPECT_EQ(keyboard_record().unscripted_key_reads, 0);
@@ -178,7 +183,8 @@ TEST_F(StartUp, Dos200IsRefusedWithItsMessageAndNothingChanged) {
   ProgramRun run = start();
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(run.reached.empty());
-  EXPECT_EQ(platform::sim::standard_output(), "\r\nDOS 2.10 oder h\x94here Version erforderlich\r\n");
+  EXPECT_EQ(platform::sim::standard_output(),
+            "\r\nDOS 2.10 oder h\x94here Version erforderlich\r\n");
   EXPECT_EQ(all_vectors(), at_boot_);
   EXPECT_TRUE(platform::dos_get_ctrl_break());
 }

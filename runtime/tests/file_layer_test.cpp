@@ -58,13 +58,20 @@ TEST(ReadLine, SplitsLinesByEveryRule) {
       {"LF CR stays inside the line", "A\n\rB\r\n", {"A\n\rB"}},
       {"a run of LF and the CR after it", "\n\n\rX\r\nY\r\n", {"\n\n\rX", "Y"}},
       {"00h bytes vanish", std::string("A\0B\0\r\n", 6), {"AB"}},
-      {"bytes behind the end mark are never read", "A\r\nB\x1A" "C\r\nD\r\n", {"A", "B"}},
+      {"bytes behind the end mark are never read",
+       "A\r\nB\x1A"
+       "C\r\nD\r\n",
+       {"A", "B"}},
       {"empty file", "", {}},
-      {"file beginning with the end mark", "\x1A" "abc\r\n", {}},
+      {"file beginning with the end mark",
+       "\x1A"
+       "abc\r\n",
+       {}},
       {"last line without line end", "A\r\nlast", {"A", "last"}},
       {"CR alone ends a line", "A\rB", {"A", "B"}},
       {"CR LF alone is an empty line", "\r\n", {""}},
-      {"lines across the 512-byte buffers", std::string(511, 'x') + "\r\n" + std::string(600, 'y'),
+      {"lines across the 512-byte buffers",
+       std::string(511, 'x') + "\r\n" + std::string(600, 'y'),
        {std::string(511, 'x'), std::string(600, 'y')}},
       {"code page bytes and quotes pass through", "\x81\x94 \"q\"\xFF\r\n", {"\x81\x94 \"q\"\xFF"}},
   };
@@ -183,7 +190,8 @@ TEST(CloseAll, AFailingCloseIsReportedAndTheOtherFilesStillReachTheDisk) {
     open_for_writing(2, "b");
     write(1, "one", Ending::none);
     write(2, "two", Ending::none);
-    platform::sim::inject_file_fault(refusal(FileCall::close, 1, platform::dos_error::access_denied));
+    platform::sim::inject_file_fault(
+        refusal(FileCall::close, 1, platform::dos_error::access_denied));
     close_all();
   });
   EXPECT_EQ(run.error_shown(), error::path_file_access_error);
@@ -200,16 +208,32 @@ struct OpeningCase {
 TEST(Opening, RefusalsGiveTheirErrors) {
   const std::vector<OpeningCase> cases = {
       {"missing file for reading", [] { open_for_reading(1, "nothere"); }, error::file_not_found},
-      {"missing directory for reading", [] { open_for_reading(1, "no\\x"); }, error::path_not_found},
-      {"missing directory for writing", [] { open_for_writing(1, "no\\x"); }, error::path_not_found},
-      {"read-only file for writing", [] { open_for_writing(1, "readonly"); }, error::path_file_access_error},
+      {"missing directory for reading", [] { open_for_reading(1, "no\\x"); },
+       error::path_not_found},
+      {"missing directory for writing", [] { open_for_writing(1, "no\\x"); },
+       error::path_not_found},
+      {"read-only file for writing", [] { open_for_writing(1, "readonly"); },
+       error::path_file_access_error},
       {"directory for writing", [] { open_for_writing(1, "dir"); }, error::path_file_access_error},
       {"directory for reading", [] { open_for_reading(1, "dir"); }, error::path_file_access_error},
-      {"same path for writing twice", [] { open_for_writing(1, "a"); open_for_writing(2, ".\\A"); },
+      {"same path for writing twice",
+       [] {
+         open_for_writing(1, "a");
+         open_for_writing(2, ".\\A");
+       },
        error::file_already_open},
-      {"a file open for reading opened for writing", [] { open_for_reading(1, "readonly"); open_for_writing(2, "readonly"); },
+      {"a file open for reading opened for writing",
+       [] {
+         open_for_reading(1, "readonly");
+         open_for_writing(2, "readonly");
+       },
        error::file_already_open},
-      {"number in use", [] { open_for_writing(1, "a"); open_for_writing(1, "b"); }, error::file_already_open},
+      {"number in use",
+       [] {
+         open_for_writing(1, "a");
+         open_for_writing(1, "b");
+       },
+       error::file_already_open},
       {"number 0", [] { open_for_writing(0, "a"); }, error::bad_file_name_or_number},
       {"number 256", [] { open_for_reading(256, "readonly"); }, error::bad_file_name_or_number},
       {"empty name", [] { open_for_reading(1, ""); }, error::bad_file_name_or_number},
@@ -220,8 +244,17 @@ TEST(Opening, RefusalsGiveTheirErrors) {
       {"two dots in a part", [] { open_for_writing(1, "a.b.c"); }, error::bad_file_name},
       {"part beginning with a dot", [] { open_for_writing(1, ".hidden"); }, error::bad_file_name},
       {"no such drive", [] { open_for_writing(1, "D:a"); }, error::device_unavailable},
-      {"end test on a file for writing", [] { open_for_writing(1, "a"); end_test(1); }, error::bad_file_mode},
-      {"write to a file for reading", [] { open_for_reading(1, "readonly"); write(1, "x", Ending::none); },
+      {"end test on a file for writing",
+       [] {
+         open_for_writing(1, "a");
+         end_test(1);
+       },
+       error::bad_file_mode},
+      {"write to a file for reading",
+       [] {
+         open_for_reading(1, "readonly");
+         write(1, "x", Ending::none);
+       },
        error::bad_file_mode},
       {"read line on a number not open", [] { read_line(9); }, error::bad_file_name_or_number},
       {"end test on a number not open", [] { end_test(300); }, error::bad_file_name_or_number},
@@ -259,18 +292,26 @@ struct FaultCase {
 TEST(Faults, DosRefusalsMapToTheirErrors) {
   using namespace platform::dos_error;
   const std::vector<FaultCase> cases = {
-      {"reading: sharing violation", refusal(FileCall::open, 1, access_denied, sharing_violation), error::permission_denied},
-      {"reading: no handle left", refusal(FileCall::open, 1, too_many_open_files), error::file_not_found},
-      {"writing: lock violation", refusal(FileCall::open, 2, access_denied, lock_violation), error::permission_denied},
-      {"writing: no handle left", refusal(FileCall::open, 2, too_many_open_files), error::too_many_files},
-      {"creating: directory full", refusal(FileCall::create, 1, access_denied, directory_full), error::too_many_files},
-      {"creating: access denied", refusal(FileCall::create, 1, access_denied), error::path_file_access_error},
+      {"reading: sharing violation", refusal(FileCall::open, 1, access_denied, sharing_violation),
+       error::permission_denied},
+      {"reading: no handle left", refusal(FileCall::open, 1, too_many_open_files),
+       error::file_not_found},
+      {"writing: lock violation", refusal(FileCall::open, 2, access_denied, lock_violation),
+       error::permission_denied},
+      {"writing: no handle left", refusal(FileCall::open, 2, too_many_open_files),
+       error::too_many_files},
+      {"creating: directory full", refusal(FileCall::create, 1, access_denied, directory_full),
+       error::too_many_files},
+      {"creating: access denied", refusal(FileCall::create, 1, access_denied),
+       error::path_file_access_error},
       {"creating: other", refusal(FileCall::create, 1, path_not_found), error::too_many_files},
-      {"second opening: file not found", refusal(FileCall::open, 3, file_not_found), error::file_not_found},
+      {"second opening: file not found", refusal(FileCall::open, 3, file_not_found),
+       error::file_not_found},
       {"second opening: other", refusal(FileCall::open, 3, path_not_found), error::too_many_files},
       {"read refused", refusal(FileCall::read, 1, access_denied), error::path_file_access_error},
       {"write refused", refusal(FileCall::write, 2, access_denied), error::path_file_access_error},
-      {"write: sharing", refusal(FileCall::write, 2, access_denied, lock_violation), error::permission_denied},
+      {"write: sharing", refusal(FileCall::write, 2, access_denied, lock_violation),
+       error::permission_denied},
       {"cut refused", refusal(FileCall::write, 1, access_denied), error::path_file_access_error},
   };
   for (const FaultCase& c : cases) {
@@ -297,7 +338,8 @@ TEST(Faults, CriticalErrorsOfEachKindMapToTheirErrors) {
   };
   const std::vector<Case> cases = {
       {code::write_protected, false, 0, error::permission_denied},
-      {code::general_failure, false, platform::dos_error::sharing_violation, error::permission_denied},
+      {code::general_failure, false, platform::dos_error::sharing_violation,
+       error::permission_denied},
       {code::unknown_unit, false, 0, error::device_unavailable},
       {code::out_of_paper, true, 0, error::out_of_paper},
       {code::write_fault, false, 0, error::device_fault},

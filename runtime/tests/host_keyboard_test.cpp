@@ -1,8 +1,7 @@
 // The host's keyboard and the run's ends, with the real terminal: a program
 // on the host machine in a tmux pane, and signals sent to it.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,7 +18,9 @@ using test_support::TempDirectory;
 using test_support::TmuxPane;
 
 const std::string probe = KEYBOARD_PROBE;
-const std::string prompt = "Beliebige Taste zum Fortsetzen dr\xC3\xBC" "cken";
+const std::string prompt =
+    "Beliebige Taste zum Fortsetzen dr\xC3\xBC"
+    "cken";
 
 int number_in(const TempDirectory& directory, const std::string& name) {
   return std::atoi(directory.read(name).c_str());
@@ -182,7 +183,8 @@ TEST(ProbeWithoutTerminal, SigtermEndsTheRunInOrderWithUnterbrochen) {
   TempDirectory directory;
   test_support::ChildRun run;
   run.directory = directory.path();
-  run.arguments = {"-c", probe + " loop > out & child=$!; "
+  run.arguments = {"-c", probe +
+                             " loop > out & child=$!; "
                              "while [ ! -s count ]; do sleep 0.01; done; "
                              "kill -TERM $child; wait $child; echo $? > status"};
   test_support::ChildResult result = test_support::run_child("/bin/sh", run);

@@ -42,7 +42,7 @@ TEST_F(Interruption, TwoBreaksBeforeAPollGiveOneInterruption) {
   EXPECT_EQ(run.exit_status, 130);
   EXPECT_EQ(run.reached, (Strings{"first", "still in the statement"}));
   EXPECT_EQ(platform::sim::standard_output(), "*Unterbrochen*");
-  EXPECT_EQ(keyboard_record().flushes, 1);  // the type-ahead buffer emptied
+  EXPECT_EQ(keyboard_record().flushes, 1);    // the type-ahead buffer emptied
   EXPECT_EQ(keyboard_record().key_reads, 0);  // output redirected: no prompt
 }
 
@@ -101,8 +101,7 @@ struct KeyInPause {
   bool passed_on;
 };
 
-class KeysDuringAPause : public Interruption,
-                         public ::testing::WithParamInterface<KeyInPause> {};
+class KeysDuringAPause : public Interruption, public ::testing::WithParamInterface<KeyInPause> {};
 
 TEST_P(KeysDuringAPause, EndThePauseOrNotAndArePassedOnOrSwallowed) {
   const KeyInPause& c = GetParam();
@@ -126,28 +125,25 @@ TEST_P(KeysDuringAPause, EndThePauseOrNotAndArePassedOnOrSwallowed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeysDuringAPause,
-    ::testing::Values(KeyInPause{"LeftShift", {0x2A}, false, true},
-                      KeyInPause{"RightShift", {0x36}, false, true},
-                      KeyInPause{"Ctrl", {0x1D}, false, true},
-                      KeyInPause{"CtrlRelease", {0x9D}, false, true},
-                      KeyInPause{"Alt", {0x38}, false, false},
-                      KeyInPause{"CapsLock", {0x3A}, false, false},
-                      KeyInPause{"NumLock", {0x45}, false, false},
-                      KeyInPause{"ScrollLock", {0x46}, false, false},
-                      KeyInPause{"Ins", {0x52}, false, false},
-                      KeyInPause{"Letter", {0x1E, 0, 'a'}, true, false},
-                      KeyInPause{"LetterRelease", {0x9E}, true, false},
-                      KeyInPause{"Enter", {0x1C, 0, 0x0D}, true, false},
-                      KeyInPause{"Escape", {0x01, 0, 0x1B}, true, false},
-                      KeyInPause{"ExtendedPrefix", {0xE0}, true, false},
-                      KeyInPause{"CtrlC", {0x2E, ctrl, 0x03}, true, false}),
+    ::testing::Values(
+        KeyInPause{"LeftShift", {0x2A}, false, true}, KeyInPause{"RightShift", {0x36}, false, true},
+        KeyInPause{"Ctrl", {0x1D}, false, true}, KeyInPause{"CtrlRelease", {0x9D}, false, true},
+        KeyInPause{"Alt", {0x38}, false, false}, KeyInPause{"CapsLock", {0x3A}, false, false},
+        KeyInPause{"NumLock", {0x45}, false, false}, KeyInPause{"ScrollLock", {0x46}, false, false},
+        KeyInPause{"Ins", {0x52}, false, false}, KeyInPause{"Letter", {0x1E, 0, 'a'}, true, false},
+        KeyInPause{"LetterRelease", {0x9E}, true, false},
+        KeyInPause{"Enter", {0x1C, 0, 0x0D}, true, false},
+        KeyInPause{"Escape", {0x01, 0, 0x1B}, true, false},
+        KeyInPause{"ExtendedPrefix", {0xE0}, true, false},
+        KeyInPause{"CtrlC", {0x2E, ctrl, 0x03}, true, false}),
     [](const ::testing::TestParamInfo<KeyInPause>& info) { return info.param.name; });
 
 TEST_F(Interruption, CtrlCAndCtrlAltBreakNeverInterrupt) {
   ProgramRun run = run_program(machine_, [](const Reached& reached) {
     interruption_poll();
     std::vector<platform::KeyEventOutcome> outcomes =
-        press({{0x2E, ctrl, 0x03}, {platform::scan::scroll_lock, ctrl | alt},
+        press({{0x2E, ctrl, 0x03},
+               {platform::scan::scroll_lock, ctrl | alt},
                {platform::scan::num_lock, ctrl | alt}});
     EXPECT_TRUE(outcomes[0].reached_system);  // Ctrl+C is an ordinary key
     EXPECT_FALSE(outcomes[1].reached_system);
@@ -244,7 +240,9 @@ TEST_F(Interruption, OnTheScreenTheTextStandsAtTheCursorAndTheKeyPromptFollows) 
   });
   EXPECT_EQ(run.exit_status, 130);
   EXPECT_EQ(platform::sim::screen_row(0).substr(0, 17), "abc*Unterbrochen*");
-  EXPECT_EQ(platform::sim::screen_row(1).substr(0, 38), "Beliebige Taste zum Fortsetzen dr\x81" "cken");
+  EXPECT_EQ(platform::sim::screen_row(1).substr(0, 38),
+            "Beliebige Taste zum Fortsetzen dr\x81"
+            "cken");
   EXPECT_EQ(keyboard_record().key_reads, 1);
   EXPECT_EQ(keyboard_record().unscripted_key_reads, 0);
   EXPECT_EQ(platform::bios_read_cursor(0).row, 2);

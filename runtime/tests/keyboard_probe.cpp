@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   if (mode == "child") {
     runtime::interruption_poll();
     platform::host::suspend_keyboard();
-    int status = std::system((std::string("/bin/sh -c '") + (argc > 2 ? argv[2] : "") + "'").c_str());
+    int status =
+        std::system((std::string("/bin/sh -c '") + (argc > 2 ? argv[2] : "") + "'").c_str());
     platform::host::resume_keyboard();
     { std::ofstream("child_status") << status << '\n'; }
     mode = "loop";

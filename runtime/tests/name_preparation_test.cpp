@@ -14,7 +14,8 @@ TEST(NamePreparation, MakesTheFullPathInUpperCase) {
   test_support::TempDirectory directory;
   // The current directory is given as DOS spells it; only the name is raised.
   std::string cwd = "C:" + std::string(directory.path());
-  for (char& c : cwd) if (c == '/') c = '\\';
+  for (char& c : cwd)
+    if (c == '/') c = '\\';
   struct Case {
     const char* name;
     std::string full_path;

@@ -5,8 +5,9 @@
 
 namespace runtime::testing_support {
 
-ProgramRun run_program(const platform::sim::SimulatedMachine& machine,
-                const std::function<void(const std::function<void(std::string)>&)>& program) {
+ProgramRun run_program(
+    const platform::sim::SimulatedMachine& machine,
+    const std::function<void(const std::function<void(std::string)>&)>& program) {
   ProgramRun run;
   platform::sim::boot(machine);
   run.exit_status = platform::sim::run_to_end([&] {

@@ -30,6 +30,6 @@ struct ProgramRun {
 // Boots the machine, runs start-up and then the program; the program calls
 // reached("name") at its statements.
 ProgramRun run_program(const platform::sim::SimulatedMachine& machine,
-                const std::function<void(const std::function<void(std::string)>&)>& program);
+                       const std::function<void(const std::function<void(std::string)>&)>& program);
 
 }  // namespace runtime::testing_support

@@ -1,5 +1,7 @@
 // The end of the run with files open, on the simulated machine with real
 // files in a directory of the test's own.
+#include "runtime/termination.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,7 +12,6 @@
 #include "platform/sim/sim_machine.h"
 #include "runtime/file_layer.h"
 #include "runtime/interruption_poll.h"
-#include "runtime/termination.h"
 #include "runtime/tests/run_harness.h"
 #include "tests/support/temp_directory.h"
 

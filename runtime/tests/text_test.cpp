@@ -82,8 +82,12 @@ TEST(Text, OneCharacterTextTakesOnlyByteCodes) {
 
 TEST(Text, LowerCaseCopyAndFindTouchOnlyAsciiLetters) {
   Text lowered;
-  lowered.assign_lower_case_copy("ZU Viele D\x8E" "teien @[`{");
-  EXPECT_EQ(lowered.bytes(), "zu viele d\x8E" "teien @[`{");
+  lowered.assign_lower_case_copy(
+      "ZU Viele D\x8E"
+      "teien @[`{");
+  EXPECT_EQ(lowered.bytes(),
+            "zu viele d\x8E"
+            "teien @[`{");
   EXPECT_EQ(find_text("xx zu viele dateien", "zu viele dateien"), 4);
   EXPECT_EQ(find_text("zu  viele dateien", "zu viele dateien"), 0);
   EXPECT_EQ(find_text("", "a"), 0);

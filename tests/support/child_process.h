@@ -9,12 +9,12 @@
 namespace test_support {
 
 struct ChildRun {
-  std::vector<std::string> arguments;         // after the program's name
-  std::string directory = ".";                // working directory
-  std::vector<std::string> environment;       // added to (or replacing) the parent's
-  std::string standard_input = "/dev/null";   // a file to read from
-  bool detach_terminal = true;                // start without a controlling terminal
-  long long file_size_limit = -1;             // RLIMIT_FSIZE in bytes; -1 leaves it
+  std::vector<std::string> arguments;        // after the program's name
+  std::string directory = ".";               // working directory
+  std::vector<std::string> environment;      // added to (or replacing) the parent's
+  std::string standard_input = "/dev/null";  // a file to read from
+  bool detach_terminal = true;               // start without a controlling terminal
+  long long file_size_limit = -1;            // RLIMIT_FSIZE in bytes; -1 leaves it
 };
 
 struct ChildResult {

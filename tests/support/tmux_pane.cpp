@@ -44,8 +44,8 @@ bool tmux_available() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 TmuxPane::TmuxPane(int columns, int rows, const std::string& directory)
     : socket_("veltmora-test-" + std::to_string(::getpid()) + "-" +
               std::to_string(next_pane_number++)) {
-  tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
-       std::to_string(rows) + " -c " + quoted(directory) +
+  tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+       " -c " + quoted(directory) +
        " 'env -i PATH=/usr/bin:/bin TERM=xterm-256color LANG=C.UTF-8 HOME=/tmp PS1=\"$ \" "
        "bash --norc --noprofile'");
   wait_for_text("$");
@@ -98,8 +98,6 @@ std::string TmuxPane::pane_value(const std::string& name) {
   return value;
 }
 
-int TmuxPane::cursor_column() {
-  return std::atoi(tmux("display -p -t 0 '#{cursor_x}'").c_str());
-}
+int TmuxPane::cursor_column() { return std::atoi(tmux("display -p -t 0 '#{cursor_x}'").c_str()); }
 
 }  // namespace test_support
