@@ -55,14 +55,15 @@ std::optional<std::string> source_problem(std::string_view source) {
 }
 
 // As DOS's REN has it, the new name is a name only, placed beside the old one.
-std::optional<std::string> target_problem(std::string_view target) {
+// An undo list gives names back as they were, wildcard characters and all.
+std::optional<std::string> target_problem(std::string_view target, bool undo) {
   if (target.empty()) return "Leerer neuer Name";
   const auto first = fold_upper(static_cast<unsigned char>(target[0]));
   const bool drive = target.size() >= 2 && target[1] == ':' && first >= 'A' && first <= 'Z';
   if (target == "." || target == ".." || drive ||
       target.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
     return "Ungültiger neuer Name - " + printable(target);
-  if (target.find_first_of("*?") != std::string_view::npos)
+  if (!undo && target.find_first_of("*?") != std::string_view::npos)
     return "Platzhalter im neuen Namen - " + printable(target);
   return std::nullopt;
 }
@@ -90,7 +91,7 @@ struct LineReading {
   std::string problem;
 };
 
-LineReading read_line(std::string_view line) {
+LineReading read_line(std::string_view line, bool undo) {
   skip_blanks(line);
   if (!line.empty() && line.front() == '@') line.remove_prefix(1);
   skip_blanks(line);
@@ -111,7 +112,7 @@ LineReading read_line(std::string_view line) {
   if (names.size() != 2)
     return {LineKind::problem, {}, {}, "Zwei Namen erwartet - " + printable(line)};
   if (auto problem = source_problem(names[0])) return {LineKind::problem, {}, {}, *problem};
-  if (auto problem = target_problem(names[1])) return {LineKind::problem, {}, {}, *problem};
+  if (auto problem = target_problem(names[1], undo)) return {LineKind::problem, {}, {}, *problem};
   return {LineKind::rename, names[0], names[1], {}};
 }
 
@@ -139,7 +140,7 @@ RenameList read_rename_list(std::string_view bytes) {
       if (!pending) list.problems.push_back({number, "Ungültige Dateiangabe - " + printable(line)});
       continue;
     }
-    LineReading reading = read_line(line);
+    LineReading reading = read_line(line, list.undo);
     if (reading.kind == LineKind::passed_over) continue;
     if (reading.kind != LineKind::rename) {
       list.problems.push_back({number, std::move(reading.problem)});
@@ -158,7 +159,7 @@ RenameList read_rename_list(std::string_view bytes) {
 }
 
 std::optional<RenameList> read_rename_command(std::string_view text) {
-  LineReading reading = read_line(text);
+  LineReading reading = read_line(text, false);
   if (reading.kind == LineKind::passed_over || reading.kind == LineKind::not_a_rename)
     return std::nullopt;
   RenameList list;
