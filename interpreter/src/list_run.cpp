@@ -113,7 +113,9 @@ class Progress {
   std::string line_;
 };
 
-int run_plan(const RenamePlan& plan, const std::string& cwd, const ListRunOptions& options) {
+}  // namespace
+
+int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRunOptions& options) {
   if (options.dry_run) {
     std::string text;
     for (const PlanStep& step : plan.steps) {
@@ -169,6 +171,8 @@ int run_plan(const RenamePlan& plan, const std::string& cwd, const ListRunOption
   progress.finish(files(files_done) + " umbenannt");
   return list_exit::done;
 }
+
+namespace {
 
 // An undo list names each file by a full DOS path as the run left it; its
 // directories are looked up again after a step that renamed one.
@@ -283,7 +287,7 @@ int run_rename_list(const RenameList& list, const std::string& cwd, const ListRu
     show("Nichts umzubenennen\n");
     return list_exit::done;
   }
-  return run_plan(plan, cwd, options);
+  return carry_out_plan(plan, cwd, options);
 }
 
 int run_list_file(const std::string& path, const std::string& cwd, bool dry_run) {

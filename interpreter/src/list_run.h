@@ -3,6 +3,7 @@
 #include <string>
 
 #include "list_file.h"
+#include "rename_plan.h"
 
 namespace veltmora::cmd {
 
@@ -21,6 +22,10 @@ struct ListRunOptions {
 // Checks the whole list and carries it out, with messages on standard error
 // and the plan or the summary on standard output. Returns the exit status.
 int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options);
+
+// The part after the check: the dry run's plan, or the undo list and then
+// each step in turn, every one of them no-clobber and identity-checked.
+int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRunOptions& options);
 
 // Reads the list file at `path` and runs it.
 int run_list_file(const std::string& path, const std::string& cwd, bool dry_run);
