@@ -20,7 +20,7 @@ bool DirectorySnapshot::read(int fd) {
   ::rewinddir(listing);
   while (const dirent* found = ::readdir(listing)) {
     if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) continue;
-    entries_.push_back({found->d_name, no_index, no_index});
+    entries_.push_back({found->d_name, found->d_ino, found->d_type, no_index, no_index});
   }
   ::closedir(listing);
   first_by_folded_.reserve(entries_.size());

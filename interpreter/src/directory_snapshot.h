@@ -18,6 +18,8 @@ class DirectorySnapshot {
  public:
   struct Entry {
     std::string name;
+    ino_t inode = 0;                            // as the directory gives it
+    unsigned char type = 0;                     // DT_REG, DT_DIR, ... or DT_UNKNOWN
     std::uint32_t next_same_folded = no_index;  // the next name equal to this one ignoring case
     std::uint32_t moved_by = no_index;          // the plan entry that renames it
   };

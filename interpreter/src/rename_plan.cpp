@@ -1,5 +1,6 @@
 #include "rename_plan.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +82,8 @@ struct Workspace {
   std::unordered_map<std::string, std::uint32_t> entry_by_folded_target;
   std::vector<std::uint32_t> entries;  // in line order
   std::size_t next_temporary = 1;
+  bool probed = false;         // one name's number compared with stat's
+  bool numbers_agree = false;  // and they were the same
 };
 
 class Checker {
@@ -147,6 +150,25 @@ class Checker {
     return slot->second;
   }
 
+  // The directory's own inode numbers spare a stat call per name. A directory
+  // entry may be a mount point, whose number is the covered one, and some
+  // file systems (overlays) give other numbers than stat: there stat decides.
+  std::optional<FileIdentity> identity_of(std::uint32_t directory,
+                                          const DirectorySnapshot::Entry& entry) {
+    Workspace& work = work_[directory];
+    const PlanDirectory& place = plan_.directories[directory];
+    if (work.numbers_agree && entry.type != DT_DIR && entry.type != DT_UNKNOWN && work.probed)
+      return FileIdentity{place.identity.device, entry.inode};
+    struct stat info {};
+    if (::fstatat(place.fd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+      return std::nullopt;
+    if (!work.probed && entry.type != DT_DIR && entry.type != DT_UNKNOWN) {
+      work.probed = true;
+      work.numbers_agree = info.st_ino == entry.inode && info.st_dev == place.identity.device;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+  }
+
   void take_source(const ListRename& rename) {
     const std::string_view source = rename.source;
     std::uint32_t directory = no_index;
@@ -186,13 +208,11 @@ class Checker {
       return problem(rename.line, "Schon in Zeile " +
                                       std::to_string(entries_[source_entry.moved_by].line) +
                                       " umbenannt - " + printable(source));
-    struct stat info {};
-    if (::fstatat(place.fd, source_entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-      return problem(rename.line, "Datei nicht gefunden - " + printable(source));
-    const FileIdentity identity{info.st_dev, info.st_ino};
+    const auto identity = identity_of(directory, source_entry);
+    if (!identity) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
     // Two names of one file (hard links) would leave the undo list unable to
     // tell which name a step moved.
-    const auto [same_file, first_time] = line_by_identity_.try_emplace(identity, rename.line);
+    const auto [same_file, first_time] = line_by_identity_.try_emplace(*identity, rename.line);
     if (!first_time)
       return problem(rename.line, "Dieselbe Datei wie in Zeile " +
                                       std::to_string(same_file->second) + " - " +
@@ -209,7 +229,7 @@ class Checker {
                          std::to_string(other.line) + " - " + printable(rename.target));
     }
     source_entry.moved_by = index;
-    entries_.push_back({rename.line, directory, found, rename.target, identity,
+    entries_.push_back({rename.line, directory, found, rename.target, *identity,
                         static_cast<std::uint32_t>(work.entries.size())});
     work.entries.push_back(index);
   }

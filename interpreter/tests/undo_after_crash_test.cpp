@@ -2,6 +2,7 @@
 // list gives every file its old name back, with its own bytes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,8 +93,7 @@ TEST_P(CutTest, TheUndoListRestoresNamesAndContents) {
   const auto before = run.dir.contents();
   {
     test_support::StartedChild child(VELTMORA_CMD_PATH, run.child_run());
-    while (!GetParam().reached(run)) {
-    }
+    while (!GetParam().reached(run)) ::sched_yield();
     ::kill(child.pid(), SIGKILL);
     const int status = child.finish().exit_status;
     EXPECT_TRUE(status == 128 + SIGKILL || status == 0) << status;
@@ -123,13 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A stop signal is taken between two renames: the run ends with 130 and an
 // undo list that is right for the point it reached.
-TEST(StopSignal, EndsBetweenTwoRenamesWithAValidUndoList) {
-  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+class StopSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopSignalTest, EndsBetweenTwoRenamesWithAValidUndoList) {
+  const int signal_number = GetParam();
+  {
     LongRun run;
     const auto before = run.dir.contents();
     test_support::StartedChild child(VELTMORA_CMD_PATH, run.child_run());
-    while (!exists(run.dir, numbered('g', swapped + 100))) {
-    }
+    while (!exists(run.dir, numbered('g', swapped + 100))) ::sched_yield();
     ::kill(child.pid(), SIGSTOP);  // held still, so the test knows where it stands
     if (run.swaps_begun()) {
       ::kill(child.pid(), SIGCONT);
@@ -147,6 +149,8 @@ TEST(StopSignal, EndsBetweenTwoRenamesWithAValidUndoList) {
     EXPECT_EQ(run.dir.contents(), before);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 }  // namespace
 }  // namespace veltmora::cmd::testing
