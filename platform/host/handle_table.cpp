@@ -17,9 +17,6 @@ namespace {
 std::array<HostHandle, handle_count> handles;
 bool printer_tried = false;
 
-// Handle 3 is the auxiliary device in DOS; files get 5 and up.
-constexpr uint16_t first_file_handle = 5;
-
 void open_printer() {
   printer_tried = true;
   const char* name = std::getenv("VELTMORA_PRINTER");
