@@ -42,10 +42,10 @@ HostHandle* find_handle(uint16_t handle) {
 }
 
 HostHandle* take_free_handle(int fd, uint16_t* handle) {
-  for (uint16_t n = first_file_handle; n < handles.size(); ++n) {
+  for (size_t n = first_file_handle; n < handles.size(); ++n) {
     if (handles[n].fd >= 0) continue;
     handles[n] = HostHandle{fd, false, true, nullptr};
-    *handle = n;
+    *handle = static_cast<uint16_t>(n);
     return &handles[n];
   }
   return nullptr;
