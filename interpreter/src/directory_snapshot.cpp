@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "name_order.h"
+#include "platform/ascii_case.h"
 
 namespace veltmora::cmd {
 
@@ -26,7 +26,8 @@ bool DirectorySnapshot::read(int fd) {
   first_by_folded_.reserve(entries_.size());
   // Back to front, so that each chain of equal folded names runs in directory order.
   for (std::uint32_t i = static_cast<std::uint32_t>(entries_.size()); i-- > 0;) {
-    auto [slot, inserted] = first_by_folded_.try_emplace(to_lower_ascii(entries_[i].name), i);
+    auto [slot, inserted] =
+        first_by_folded_.try_emplace(platform::to_lower_ascii(entries_[i].name), i);
     if (!inserted) {
       entries_[i].next_same_folded = slot->second;
       slot->second = i;
@@ -36,7 +37,7 @@ bool DirectorySnapshot::read(int fd) {
 }
 
 std::uint32_t DirectorySnapshot::find_folded(std::string_view name) const {
-  const auto found = first_by_folded_.find(to_lower_ascii(name));
+  const auto found = first_by_folded_.find(platform::to_lower_ascii(name));
   return found == first_by_folded_.end() ? no_index : found->second;
 }
 

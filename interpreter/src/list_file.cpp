@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "name_order.h"
+#include "platform/ascii_case.h"
 #include "printable.h"
 
 namespace veltmora::cmd {
@@ -58,7 +58,7 @@ std::optional<std::string> source_problem(std::string_view source) {
 // An undo list gives names back as they were, wildcard characters and all.
 std::optional<std::string> target_problem(std::string_view target, bool undo) {
   if (target.empty()) return "Leerer neuer Name";
-  const auto first = fold_upper(static_cast<unsigned char>(target[0]));
+  const auto first = platform::fold_upper(static_cast<unsigned char>(target[0]));
   const bool drive = target.size() >= 2 && target[1] == ':' && first >= 'A' && first <= 'Z';
   if (target == "." || target == ".." || drive ||
       target.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
@@ -98,13 +98,13 @@ LineReading read_line(std::string_view line, bool undo) {
   if (line.empty() || line.starts_with("::")) return {};
   std::string_view rest = line;
   const std::string_view word = take_word(rest);
-  if (equal_folded(word, "rem") && (rest.empty() || is_blank(rest.front()))) return {};
-  if (equal_folded(word, "echo")) {
+  if (platform::equal_folded(word, "rem") && (rest.empty() || is_blank(rest.front()))) return {};
+  if (platform::equal_folded(word, "echo")) {
     skip_blanks(rest);
     while (!rest.empty() && is_blank(rest.back())) rest.remove_suffix(1);
-    if (equal_folded(rest, "off")) return {};
+    if (platform::equal_folded(rest, "off")) return {};
   }
-  if (!equal_folded(word, "ren") && !equal_folded(word, "rename"))
+  if (!platform::equal_folded(word, "ren") && !platform::equal_folded(word, "rename"))
     return {LineKind::not_a_rename, {}, {}, "Kein Umbenennen - " + printable(line)};
 
   std::vector<std::string_view> names;

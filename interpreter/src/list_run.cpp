@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "dos_path.h"
+#include "platform/locale_charset.h"
 #include "printable.h"
 #include "rename_plan.h"
 #include "rename_step.h"
@@ -38,7 +39,7 @@ void say_at(std::size_t line, const std::string& message) {
   say("Zeile " + std::to_string(line) + ": " + message);
 }
 
-void show(const std::string& text) { write_all(STDOUT_FILENO, text); }
+void show(const std::string& text) { write_all(STDOUT_FILENO, platform::in_locale_charset(text)); }
 
 std::string files(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " Datei" : " Dateien");

@@ -13,15 +13,17 @@
 #include "exit_codes.h"
 #include "list_file.h"
 #include "list_run.h"
-#include "name_order.h"
+#include "platform/ascii_case.h"
+#include "platform/locale_charset.h"
 #include "redirection.h"
 
 namespace {
 
 using namespace veltmora::cmd;
 
+// The messages are written in UTF-8; the terminal shows the locale's set.
 void say(const std::string& message) {
-  const std::string line = "veltmora-cmd: " + message + "\n";
+  const std::string line = platform::in_locale_charset("veltmora-cmd: " + message + "\n");
   [[maybe_unused]] const auto ignored = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
@@ -62,7 +64,7 @@ constexpr std::string_view version_text = "veltmora-cmd 1.2\n";
 // A first argument like "/K", "/Cdir" or "/C dir /b" is a switch, not a list's path.
 bool looks_like_switch(std::string_view argument) {
   const auto letter =
-      argument.size() >= 2 ? fold_upper(static_cast<unsigned char>(argument[1])) : 0;
+      argument.size() >= 2 ? platform::fold_upper(static_cast<unsigned char>(argument[1])) : 0;
   if (!argument.starts_with('/') || letter < 'A' || letter > 'Z') return false;
   return argument.size() == 2 || argument[2] == ' ' || argument[2] == '\t' ||
          argument.find('/', 1) == std::string_view::npos;
@@ -74,9 +76,9 @@ std::optional<std::string> command_text(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   const std::string_view first = argv[1];
   std::string command;
-  if (equal_folded(first, "/C")) {
+  if (platform::equal_folded(first, "/C")) {
     // nothing more in this argument
-  } else if (first.size() > 2 && equal_folded(first.substr(0, 2), "/C") &&
+  } else if (first.size() > 2 && platform::equal_folded(first.substr(0, 2), "/C") &&
              (first[2] == ' ' || first[2] == '\t')) {
     command = first.substr(3);
   } else {

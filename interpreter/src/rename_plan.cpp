@@ -14,7 +14,7 @@
 
 #include "directory_snapshot.h"
 #include "dos_path.h"
-#include "name_order.h"
+#include "platform/ascii_case.h"
 #include "printable.h"
 
 namespace veltmora::cmd {
@@ -59,7 +59,7 @@ bool fits_undo_list(std::string_view text) {
 }
 
 bool is_dos_path(std::string_view source) {
-  const auto first = fold_upper(static_cast<unsigned char>(source[0]));
+  const auto first = platform::fold_upper(static_cast<unsigned char>(source[0]));
   return source.find('\\') != std::string_view::npos ||
          (source.size() >= 2 && source[1] == ':' && first >= 'A' && first <= 'Z');
 }
@@ -220,7 +220,7 @@ class Checker {
 
     const auto index = static_cast<std::uint32_t>(entries_.size());
     const auto [taken, free] =
-        work.entry_by_folded_target.try_emplace(to_lower_ascii(rename.target), index);
+        work.entry_by_folded_target.try_emplace(platform::to_lower_ascii(rename.target), index);
     if (!free) {
       const Entry& other = entries_[taken->second];
       return problem(rename.line,
@@ -251,7 +251,7 @@ class Checker {
     for (;;) {
       std::string name = temporary_name(work.next_temporary++);
       if (work.snapshot.find_folded(name) == no_index &&
-          !work.entry_by_folded_target.contains(to_lower_ascii(name)))
+          !work.entry_by_folded_target.contains(platform::to_lower_ascii(name)))
         return name;
     }
   }
@@ -274,8 +274,8 @@ class Checker {
     std::vector<std::uint32_t> waiting(count, 0);       // entries still holding names it takes
     for (std::uint32_t k = 0; k < count; ++k) {
       const Entry& entry = entries_[work.entries[k]];
-      const auto found =
-          work.entry_by_folded_target.find(to_lower_ascii(snapshot.entry(entry.source).name));
+      const auto found = work.entry_by_folded_target.find(
+          platform::to_lower_ascii(snapshot.entry(entry.source).name));
       if (found == work.entry_by_folded_target.end()) continue;
       taker[k] = entries_[found->second].local;
       ++waiting[taker[k]];
