@@ -28,7 +28,7 @@ struct ListRun {
   TempTree lists;  // the list and its undo list live apart from the names they rename
 
   RunResult run(const std::vector<std::string>& lines,
-                const std::vector<std::string>& before = {}) {
+                const std::vector<std::string>& before = {}) const {
     lists.write("veltmora.aus", crlf(expand(lines, dir.dos_root())));
     std::vector<std::string> arguments = before;
     arguments.push_back(lists.path("veltmora.aus").string());
