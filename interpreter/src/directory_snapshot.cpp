@@ -37,7 +37,9 @@ bool DirectorySnapshot::read(int fd) {
 }
 
 std::uint32_t DirectorySnapshot::find_folded(std::string_view name) const {
-  const auto found = first_by_folded_.find(platform::to_lower_ascii(name));
+  folded_.assign(name);
+  for (char& c : folded_) c = platform::fold_lower(c);
+  const auto found = first_by_folded_.find(folded_);
   return found == first_by_folded_.end() ? no_index : found->second;
 }
 

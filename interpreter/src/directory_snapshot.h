@@ -39,6 +39,7 @@ class DirectorySnapshot {
  private:
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::uint32_t> first_by_folded_;
+  mutable std::string folded_;  // reused for each lookup, so that none allocates
 };
 
 }  // namespace veltmora::cmd

@@ -74,12 +74,13 @@ struct Entry {  // one rename of the list
   std::uint32_t source = no_index;  // in the directory's snapshot
   std::string_view target;
   FileIdentity identity;
-  std::uint32_t local = 0;  // its place among its directory's entries
+  std::uint32_t local = 0;         // its place among its directory's entries
+  std::uint32_t taker = no_index;  // the entry whose new name is this one's old name
+  std::uint32_t waiting = 0;       // entries that still hold names its new name takes
 };
 
 struct Workspace {
   DirectorySnapshot snapshot;
-  std::unordered_map<std::string, std::uint32_t> entry_by_folded_target;
   std::vector<std::uint32_t> entries;  // in line order
   std::size_t next_temporary = 1;
   bool probed = false;         // one name's number compared with stat's
@@ -92,8 +93,10 @@ class Checker {
 
   RenamePlan run() {
     entries_.reserve(list_.renames.size());
+    entry_by_folded_target_.reserve(list_.renames.size());
+    line_by_identity_.reserve(list_.renames.size());
     for (const ListRename& rename : list_.renames) take_source(rename);
-    for (const Entry& entry : entries_) check_target(entry);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) check_target(i);
     plan_.files = entries_.size();
     if (plan_.problems.empty()) order();
     std::stable_sort(plan_.problems.begin(), plan_.problems.end(),
@@ -137,6 +140,13 @@ class Checker {
 
   // The directory a source lives in, each spelling of it resolved once.
   std::uint32_t directory_of(std::string_view parent_text, const DosPath* path) {
+    if (parent_text == last_parent_text_) return last_directory_;
+    last_parent_text_.assign(parent_text);
+    last_directory_ = directory_of_text(parent_text, path);
+    return last_directory_;
+  }
+
+  std::uint32_t directory_of_text(std::string_view parent_text, const DosPath* path) {
     const auto [slot, inserted] =
         directory_by_text_.try_emplace(std::string(parent_text), no_index);
     if (!inserted) return slot->second;
@@ -220,7 +230,7 @@ class Checker {
 
     const auto index = static_cast<std::uint32_t>(entries_.size());
     const auto [taken, free] =
-        work.entry_by_folded_target.try_emplace(platform::to_lower_ascii(rename.target), index);
+        entry_by_folded_target_.try_emplace(target_key(directory, rename.target), index);
     if (!free) {
       const Entry& other = entries_[taken->second];
       return problem(rename.line,
@@ -234,24 +244,38 @@ class Checker {
     work.entries.push_back(index);
   }
 
-  // A target may only be a name that is free, or one that the plan moves away.
-  void check_target(const Entry& entry) {
+  // Directory and folded name in one key, so that one map serves every directory.
+  const std::string& target_key(std::uint32_t directory, std::string_view name) {
+    key_.assign(reinterpret_cast<const char*>(&directory), sizeof directory);
+    for (const char c : name) key_ += platform::fold_lower(c);
+    return key_;
+  }
+
+  // A target may only be a name that is free, or one that the plan moves away;
+  // the entry then waits for those that move it away.
+  void check_target(std::uint32_t index) {
+    Entry& entry = entries_[index];
     const DirectorySnapshot& snapshot = work_[entry.directory].snapshot;
     for (std::uint32_t i = snapshot.find_folded(entry.target); i != no_index;
          i = snapshot.entry(i).next_same_folded) {
       const auto& existing = snapshot.entry(i);
-      if (existing.moved_by != no_index) continue;
+      if (existing.moved_by != no_index) {
+        entries_[existing.moved_by].taker = index;
+        ++entry.waiting;
+        continue;
+      }
       std::string message = "Neuer Name schon vorhanden - " + printable(entry.target);
       if (existing.name != entry.target) message += " (als " + printable(existing.name) + ")";
       problem(entry.line, std::move(message));
     }
   }
 
-  std::string fresh_temporary(Workspace& work) {
+  std::string fresh_temporary(std::uint32_t directory) {
+    Workspace& work = work_[directory];
     for (;;) {
       std::string name = temporary_name(work.next_temporary++);
       if (work.snapshot.find_folded(name) == no_index &&
-          !work.entry_by_folded_target.contains(platform::to_lower_ascii(name)))
+          !entry_by_folded_target_.contains(target_key(directory, name)))
         return name;
     }
   }
@@ -274,11 +298,8 @@ class Checker {
     std::vector<std::uint32_t> waiting(count, 0);       // entries still holding names it takes
     for (std::uint32_t k = 0; k < count; ++k) {
       const Entry& entry = entries_[work.entries[k]];
-      const auto found = work.entry_by_folded_target.find(
-          platform::to_lower_ascii(snapshot.entry(entry.source).name));
-      if (found == work.entry_by_folded_target.end()) continue;
-      taker[k] = entries_[found->second].local;
-      ++waiting[taker[k]];
+      if (entry.taker != no_index) taker[k] = entries_[entry.taker].local;
+      waiting[k] = entry.waiting;
     }
     std::deque<std::uint32_t> ready;
     for (std::uint32_t k = 0; k < count; ++k)
@@ -316,7 +337,7 @@ class Checker {
         k = taker[k];
       }
       const Entry& entry = entries_[work.entries[k]];
-      parked[k] = fresh_temporary(work);
+      parked[k] = fresh_temporary(directory);
       add_step(entry, snapshot.entry(entry.source).name, parked[k], true, false);
       release(k);
     }
@@ -339,6 +360,10 @@ class Checker {
   std::vector<Workspace> work_;
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::uint32_t> directory_by_text_;
+  std::string last_parent_text_ = std::string(1, '\0');  // lines come grouped by directory
+  std::uint32_t last_directory_ = no_index;
+  std::unordered_map<std::string, std::uint32_t> entry_by_folded_target_;
+  std::string key_;
   std::unordered_map<FileIdentity, std::uint32_t, IdentityHash> directory_by_identity_;
   std::unordered_map<FileIdentity, std::size_t, IdentityHash> line_by_identity_;
 };
