@@ -74,8 +74,7 @@ std::string realistic_name(std::mt19937& random) {
   static const char* words[] = {"Urlaub",
                                 "IMG",
                                 "Bild",
-                                "Gr\xC3\xBC\xC3\x9F"
-                                "e",
+                                "Gr\303\274\303\237e",  // octal: the escape ends by itself
                                 "K\xC3\xB6ln",
                                 "M\xC3\xBCnchen",
                                 "final",
@@ -86,8 +85,7 @@ std::string realistic_name(std::mt19937& random) {
                                 "caf\xC3\xA9",
                                 "2024",
                                 "Konzert",
-                                "Stra\xC3\x9F"
-                                "e",
+                                "Stra\303\237e",
                                 "DSC",
                                 "\xE6\x9D\xB1\xE4\xBA\xAC",
                                 "notes",

@@ -28,7 +28,7 @@ void open_printer() {
 }  // namespace
 
 void attach_standard_handles() {
-  for (int fd = 0; fd <= 2; ++fd) {
+  for (int fd = standard_input; fd <= standard_error; ++fd) {
     if (fcntl(fd, F_GETFD) == -1) continue;
     handles[fd] = HostHandle{fd, is_controlling_terminal(fd), false, nullptr};
   }
@@ -42,10 +42,10 @@ HostHandle* find_handle(uint16_t handle) {
 }
 
 HostHandle* take_free_handle(int fd, uint16_t* handle) {
-  for (uint16_t n = first_file_handle; n < handles.size(); ++n) {
+  for (size_t n = first_file_handle; n < handles.size(); ++n) {
     if (handles[n].fd >= 0) continue;
     handles[n] = HostHandle{fd, false, true, nullptr};
-    *handle = n;
+    *handle = static_cast<uint16_t>(n);
     return &handles[n];
   }
   return nullptr;
