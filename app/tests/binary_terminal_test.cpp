@@ -28,6 +28,13 @@ const std::string version_line = "Linux, Version 1.2 vom 14.06.2006";
 
 std::string program() { return VELTMORA_BINARY; }
 
+// The pane's rows as one text, for a failure's message.
+std::string shown(TmuxPane& pane) {
+  std::string text;
+  for (const std::string& row : pane.rows()) text += row + "\n";
+  return text;
+}
+
 class BinaryTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -261,7 +268,7 @@ TEST_F(BinaryTerminal, CtrlZGivesTheTerminalBackAndFgDrawsTheScreenAgain) {
   TmuxPane pane(80, 25, directory_.path());
   start_long_run(pane);
   ASSERT_TRUE(wait_until_held(pane));
-  EXPECT_EQ(pane.pane_value("cursor_flag"), "0");
+  EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << shown(pane);
   pane.send_keys("C-z");
   ASSERT_TRUE(pane.wait_for_text("Stopped"));
   expect_terminal_given_back(pane, 25);
@@ -279,7 +286,7 @@ TEST_F(BinaryTerminal, CtrlZGivesTheTerminalBackAndFgDrawsTheScreenAgain) {
   EXPECT_EQ(rows[0], "VELTMORA - Rename Liste erzeugen.");
   EXPECT_EQ(rows[1], version_line);
   for (size_t r = 3; r < rows.size(); ++r) EXPECT_EQ(rows[r], "") << "row " << r;
-  EXPECT_EQ(pane.pane_value("cursor_flag"), "0");
+  EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << shown(pane);
 
   pane.send_keys("y");
   EXPECT_TRUE(wait_until_running()) << "the key did not end the pause";
@@ -296,9 +303,9 @@ TEST_P(BinaryFatalSignal, GivesTheTerminalBackThenEndsByTheSignal) {
   TmuxPane pane(80, 25, directory_.path());
   start_long_run(pane, "; echo $? > status");
   ASSERT_TRUE(wait_until_held(pane));
-  EXPECT_EQ(pane.pane_value("cursor_flag"), "0");
+  EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << shown(pane);
   ASSERT_EQ(::kill(program_pid(), GetParam()), 0);
-  ASSERT_TRUE(pane.wait_for_file(directory_.file("status"), 20000));
+  ASSERT_TRUE(pane.wait_for_file(directory_.file("status"), 20000)) << shown(pane);
   ASSERT_TRUE(wait_for_content("status"));
   EXPECT_EQ(directory_.read("status"), std::to_string(128 + GetParam()) + "\n");
   expect_modes_as_before(pane, "after");

@@ -21,8 +21,8 @@ using host::terminal_write;
 // What the terminal shows of the screen. A terminal with fewer rows than the
 // screen shows the rows from top on, always with the cursor among them.
 struct Picture {
-  int rows = 25;  // the terminal's size
-  int columns = 80;
+  int rows = 0;  // the terminal's size; 0 until first asked
+  int columns = 0;
   int top = 0;
   int attribute = -1;  // -1: unknown
   int region_top = -1;
@@ -227,6 +227,11 @@ bool plain_text() { return host::terminal_in_use() && !host::can_address_cursor(
 // Every drawing first catches up with a stop or a resize.
 bool picture_ready() {
   if (!drawing()) return false;
+  if (picture.rows == 0) {
+    host::TerminalSize size = host::terminal_size();
+    picture.rows = size.rows;
+    picture.columns = size.columns;
+  }
   if (host::take_redraw_request()) draw_all();
   return true;
 }

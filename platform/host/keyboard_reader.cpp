@@ -289,7 +289,8 @@ void keep_reading(int tty) {
     // Pressed again at every tick until the run ends: the first one may only
     // end a pause.
     if (break_waiting.load() && hook_in_force()) with_ctrl(scan::scroll_lock);
-    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+    // A stop may have sent the run to the background meanwhile.
+    if (reading && terminal_in_use() && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       uint8_t bytes[64];
       ssize_t n = ::read(tty, bytes, sizeof bytes);
       if (n <= 0) {

@@ -219,6 +219,7 @@ void remember_cursor(TerminalPosition position) {
   if (position.row == remembered.row && position.column == remembered.column &&
       size.rows == known_rows)
     return;
+  std::lock_guard<std::mutex> lock(output_mutex);
   remembered = position;
   known_rows = size.rows;
   prepare_restore_bytes();
