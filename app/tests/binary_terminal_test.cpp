@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/report_text.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
@@ -60,6 +61,14 @@ class BinaryTerminal : public ::testing::Test {
         program() + " \"*.txt\"'" + then);
     ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
     ASSERT_TRUE(pane.wait_for_text(version_line));
+    // The interpreter has ended and the lists are being written: keys are
+    // the program's now, not the interpreter's terminal's.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    struct stat info {};
+    while ((::stat(directory_.file("veltmora.aut").c_str(), &info) != 0 || info.st_size == 0) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GT(info.st_size, 0);
   }
 
   int program_pid() { return std::stoi(directory_.read("pid")); }
@@ -193,6 +202,47 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalCase{"Utf8LocaleNotInstalled", 80, 24, "LANG=en_US.UTF-8"}),
     [](const ::testing::TestParamInfo<TerminalCase>& info) { return info.param.name; });
 
+struct OutputCase {
+  const char* name;
+  const char* term;  // empty: TERM unset
+  bool addressed;    // the output moves the cursor
+};
+
+class BinaryTerminalOutput : public BinaryTerminal,
+                             public ::testing::WithParamInterface<OutputCase> {};
+
+// The bytes that reach the terminal, recorded by script(1) on a terminal of
+// its own: plain text without a single escape where the entry cannot address
+// the cursor, and never the scroll-up sequence that the console's entry lacks.
+TEST_P(BinaryTerminalOutput, FollowsTheTerminfoEntry) {
+  if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  directory_.write("veltmora.out", "");
+  test_support::ChildRun run;
+  run.arguments = {"-qec", program() + " '*.txt'", "typescript"};
+  run.directory = directory_.path();
+  run.environment = {"COMSPEC=" + directory_.file("lines")};
+  run.environment.push_back(*GetParam().term ? std::string("TERM=") + GetParam().term : "TERM=");
+  ASSERT_EQ(test_support::run_child("/usr/bin/script", run).exit_status, 0);
+  const std::string bytes = directory_.read("typescript");
+  EXPECT_NE(bytes.find("VELTMORA - Rename Liste erzeugen."), std::string::npos);
+  EXPECT_NE(bytes.find("Ausgaben stehen in der Datei"), std::string::npos);
+  EXPECT_EQ(bytes.find('\x1b') != std::string::npos, GetParam().addressed);
+  for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    EXPECT_FALSE(end != std::string::npos && bytes[end] == 'S') << "scroll-up at " << at;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, BinaryTerminalOutput,
+                         ::testing::Values(OutputCase{"Xterm", "xterm-256color", true},
+                                           OutputCase{"Linux", "linux", true},
+                                           OutputCase{"Dumb", "dumb", false},
+                                           OutputCase{"Unset", "", false},
+                                           OutputCase{"Unknown", "no-such-terminal", false}),
+                         [](const ::testing::TestParamInfo<OutputCase>& info) {
+                           return info.param.name;
+                         });
+
 // A narrow terminal holds a screen of 40 columns: the banner's lines whole.
 TEST_F(BinaryTerminal, ANarrowTerminalShowsTheBannerLinesWhole) {
   directory_.write("veltmora.out", "");
@@ -278,7 +328,7 @@ TEST_F(BinaryTerminal, CtrlZGivesTheTerminalBackAndFgDrawsTheScreenAgain) {
   ASSERT_TRUE(pane.wait_for_text(version_line));
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::vector<std::string> rows = pane.rows();
-  while ((rows[0] != "VELTMORA - Rename Liste erzeugen." || rows[5] != "") &&
+  while ((rows[0] != "VELTMORA - Rename Liste erzeugen." || !rows[5].empty()) &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     rows = pane.rows();
@@ -334,8 +384,9 @@ TEST_F(BinaryTerminal, AResizeDuringARunDrawsTheScreenAgain) {
   pane.resize(70, 15);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::vector<std::string> rows = pane.rows();
-  while ((rows.size() != 15 || rows[0] != "VELTMORA - Rename Liste erzeugen." || rows[4] != "") &&
-         std::chrono::steady_clock::now() < deadline) {
+  while (
+      (rows.size() != 15 || rows[0] != "VELTMORA - Rename Liste erzeugen." || !rows[4].empty()) &&
+      std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     rows = pane.rows();
   }
