@@ -1,5 +1,7 @@
 #include "app/generation_stage.h"
 
+#include <string_view>
+
 #include "runtime/console.h"
 #include "runtime/file_layer.h"
 #include "runtime/interruption_poll.h"
@@ -19,7 +21,9 @@ using runtime::interruption_poll;
 
 }  // namespace
 
-void run_generation_stage(std::string_view q, runtime::Text& name_line, float& file_count) {
+void run_generation_stage(RunVariables& variables) {
+  runtime::Text& name_line = variables.name_line;
+  float& file_count = variables.file_count;
   interruption_poll();
   runtime::open_for_reading(listing_file, "veltmora.out");
   interruption_poll();
@@ -32,6 +36,7 @@ void run_generation_stage(std::string_view q, runtime::Text& name_line, float& f
   runtime::Text lowered;
   runtime::Text joined;
   auto quoted = [&](std::string_view literal, std::string_view x) {
+    std::string_view q = variables.quote_text.bytes();
     joined.assign_joined({literal, q, x, q});
     return joined.bytes();
   };
