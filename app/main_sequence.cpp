@@ -18,9 +18,9 @@ namespace {
 
 // The version line names the system the program was built for.
 #ifdef _WIN32
-constexpr const char* version_line = "Windows-Ausgabe, Version 1.2 vom 14.06.2006";
+constexpr const char* version_line = "Windows, Version 1.2 vom 14.06.2006";
 #else
-constexpr const char* version_line = "Linux-Ausgabe, Version 1.2 vom 14.06.2006";
+constexpr const char* version_line = "Linux, Version 1.2 vom 14.06.2006";
 #endif
 
 }  // namespace

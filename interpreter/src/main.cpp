@@ -12,14 +12,16 @@
 #include "dir_command.h"
 #include "exit_codes.h"
 #include "name_order.h"
+#include "platform/locale_charset.h"
 #include "redirection.h"
 
 namespace {
 
 using namespace veltmora::cmd;
 
+// The messages are written in UTF-8; the terminal shows the locale's set.
 void say(const std::string& message) {
-  const std::string line = "veltmora-cmd: " + message + "\n";
+  const std::string line = platform::in_locale_charset("veltmora-cmd: " + message + "\n");
   [[maybe_unused]] const auto ignored = ::write(STDERR_FILENO, line.data(), line.size());
 }
 

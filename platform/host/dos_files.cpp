@@ -18,11 +18,6 @@ namespace {
 
 constexpr uint8_t drive_c = 2;
 
-DosAnswer refused(uint16_t error) {
-  set_extended_error(error);
-  return DosAnswer::failure(error);
-}
-
 // The process's working directory is the current directory of C:.
 std::string working_directory() {
   char path[current_directory_room];

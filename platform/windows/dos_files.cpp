@@ -19,11 +19,6 @@ namespace {
 
 using windows::WindowsHandle;
 
-DosAnswer refused(uint16_t error) {
-  set_extended_error(error);
-  return DosAnswer::failure(error);
-}
-
 DosAnswer failed(bool writing) {
   return DosAnswer::failure(windows::dos_error_for_win32(GetLastError(), writing));
 }

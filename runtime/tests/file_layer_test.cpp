@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
-#include "platform/sim/sim_files.h"
+#include "platform/sim/sim_machine.h"
 #include "runtime/string_store.h"
 #include "runtime/tests/sim_run.h"
 

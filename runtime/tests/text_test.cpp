@@ -64,8 +64,9 @@ TEST(Text, TemporariesGiveTheirRoomBack) {
     Text line = join_texts(join_texts(join_texts("ren ", "\""), variable.bytes()), "\"");
     EXPECT_EQ(line.bytes(), "ren \"name\"");
     variable = std::move(line);
-    // A variable joined into again keeps only its new bytes' room.
-    line.assign_joined({"exe ", "\"", "n", "\""});
+    // A variable joined into again keeps only its new bytes' room; the
+    // moved-from one is reused on purpose.
+    line.assign_joined({"exe ", "\"", "n", "\""});  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(line.bytes(), "exe \"n\"");
     line.assign_joined({"x"});
     EXPECT_EQ(string_store_used(), before + 11);

@@ -13,7 +13,7 @@ using windows_test::TempTree;
 
 const std::string banner =
     "VELTMORA - Rename Liste erzeugen.\r\n"
-    "Windows-Ausgabe, Version 1.2 vom 14.06.2006\r\n"
+    "Windows, Version 1.2 vom 14.06.2006\r\n"
     "Siehe auch https://veltmora.example.org/\r\n"
     "\r\n";
 const std::string location = " in Zeile Keine Zeilennummer in Modul VELTMORA an Adresse ";
