@@ -51,10 +51,10 @@ WindowsHandle* find_handle(uint16_t handle) {
 }
 
 WindowsHandle* take_free_handle(HANDLE file, uint16_t* handle) {
-  for (uint16_t n = first_file_handle; n < handles.size(); ++n) {
+  for (size_t n = first_file_handle; n < handles.size(); ++n) {
     if (handles[n].handle != INVALID_HANDLE_VALUE) continue;
     handles[n] = WindowsHandle{file, false, true};
-    *handle = n;
+    *handle = static_cast<uint16_t>(n);
     return &handles[n];
   }
   return nullptr;
