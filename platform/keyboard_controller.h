@@ -7,6 +7,8 @@
 // interrupts are enabled.
 namespace platform {
 
+inline constexpr uint8_t keyboard_interrupt = 0x09;
+
 // What became of one key event: acknowledged to the keyboard and ended with
 // an end-of-interrupt (swallowed), or taken by the system's handler.
 struct KeyEventOutcome {

@@ -9,7 +9,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/dos_io.h"
-#include "runtime/critical_error.h"
+#include "platform/extended_error.h"
 #include "runtime/name_preparation.h"
 #include "runtime/raise_error.h"
 
@@ -40,7 +40,8 @@ std::vector<std::unique_ptr<OpenFile>> records;
 std::array<OpenFile*, 256> by_number{};
 
 ReportCode denied_error() {
-  return dos_reports_sharing_violation() ? error::permission_denied : error::path_file_access_error;
+  return platform::dos_reports_sharing_violation() ? error::permission_denied
+                                                   : error::path_file_access_error;
 }
 
 OpenFile& open_file(int file_number) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/ascii_case.h"
 #include "runtime/raise_error.h"
 #include "runtime/string_store.h"
 
@@ -57,8 +58,7 @@ void Text::assign_joined(std::initializer_list<std::string_view> pieces) {
 void Text::assign_lower_case_copy(std::string_view text) {
   make_room(text.size());
   bytes_.append(text);
-  for (char& c : bytes_)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  for (char& c : bytes_) c = platform::fold_lower(c);
 }
 
 Text join_texts(Text&& left, std::string_view right) {

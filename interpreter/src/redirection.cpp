@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "dos_path.h"
-#include "name_order.h"
 #include "name_pattern.h"
+#include "platform/ascii_case.h"
 #include "printable.h"
 
 namespace veltmora::cmd {
@@ -54,7 +54,7 @@ std::variant<int, RedirectionFailure> open_redirection(const Redirection& redire
         (S_ISDIR(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
       return failure("Zugriff verweigert", redirection);  // read-only counts for root too
   } else {
-    file = join_linux_path(*directory, to_lower_ascii(name));
+    file = join_linux_path(*directory, platform::to_lower_ascii(name));
   }
 
   const int flags =

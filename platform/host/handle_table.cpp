@@ -28,7 +28,7 @@ void open_printer() {
 }  // namespace
 
 void attach_standard_handles() {
-  for (int fd = 0; fd <= 2; ++fd) {
+  for (int fd = standard_input; fd <= standard_error; ++fd) {
     if (fcntl(fd, F_GETFD) == -1) continue;
     handles[fd] = HostHandle{fd, is_controlling_terminal(fd), false, nullptr};
   }

@@ -80,10 +80,7 @@ DosAnswer dos_move_file_pointer(uint16_t handle, uint8_t origin, int32_t offset,
   int fd = sim::descriptor_of(handle);
   if (fd < 0) return refused(dos_error::invalid_handle);
   if (origin > seek_origin::end) return refused(dos_error::invalid_function);
-  int whence = origin == seek_origin::start     ? SEEK_SET
-               : origin == seek_origin::current ? SEEK_CUR
-                                                : SEEK_END;
-  off_t at = lseek(fd, offset, whence);
+  off_t at = lseek(fd, offset, linux_whence(origin));
   if (at < 0) return refused(dos_error::invalid_function);
   if (position) *position = static_cast<uint32_t>(at);
   return DosAnswer::success(static_cast<uint16_t>(at & 0xFFFF));

@@ -32,17 +32,9 @@ DosAnswer write_to_file(uint16_t handle, const uint8_t* bytes, uint16_t count) {
       return DosAnswer::failure(dos_error_for_errno(errno, true));
     return DosAnswer::success(0);
   }
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::write(fd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (done > 0 || n == 0 || errno == ENOSPC || errno == EFBIG) break;
-      return DosAnswer::failure(dos_error_for_errno(errno, true));
-    }
-    done += static_cast<size_t>(n);
-  }
-  return DosAnswer::success(static_cast<uint16_t>(done));
+  ssize_t written = write_through(fd, bytes, count);
+  if (written < 0) return DosAnswer::failure(dos_error_for_errno(errno, true));
+  return DosAnswer::success(static_cast<uint16_t>(written));
 }
 
 DosAnswer file_device_info(uint16_t handle) {

@@ -1,9 +1,7 @@
 #include "platform/sim/sim_machine.h"
 
-#include <unistd.h>
-
-#include "platform/dos_files.h"
 #include "platform/keyboard_bios.h"
+#include "platform/linux_files.h"
 #include "platform/sim/handle_table.h"
 #include "platform/sim/machine_state.h"
 #include "platform/video_bios.h"
@@ -13,11 +11,6 @@ namespace platform::sim {
 namespace {
 
 MachineState state;
-
-std::string working_directory() {
-  char path[current_directory_room];
-  return getcwd(path, sizeof path) ? std::string(path) : std::string("/");
-}
 
 }  // namespace
 

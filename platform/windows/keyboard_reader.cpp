@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/halt.h"
 #include "platform/interrupt_flag.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/keyboard_bios.h"
@@ -147,7 +148,7 @@ void keep_reading() {
     HANDLE waits[2] = {wake, input};
     DWORD count = console_input.load() ? 2 : 1;
     // A break waiting for the hook is tried again at every timer tick.
-    DWORD timeout = break_waiting.load() ? 55 : INFINITE;
+    DWORD timeout = break_waiting.load() ? timer_tick_ms : INFINITE;
     DWORD woken = WaitForMultipleObjects(count, waits, FALSE, timeout);
     if (woken == WAIT_FAILED) return;
     {
