@@ -10,3 +10,18 @@ add_subdirectory(platform)
 add_subdirectory(runtime)
 add_subdirectory(app)
 add_subdirectory(tests/windows)
+
+# The Windows program as a ZIP package (cpack in the build tree): the .exe,
+# which needs no DLL beside it, and the README.
+install(TARGETS veltmora RUNTIME DESTINATION .)
+install(FILES README.md DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME veltmora)
+set(CPACK_SYSTEM_NAME windows-x86_64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
+add_test(NAME windows_zip
+  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/check_zip.sh ${CMAKE_CPACK_COMMAND}
+          ${PROJECT_BINARY_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR})
+set_tests_properties(windows_zip PROPERTIES LABELS windows)
