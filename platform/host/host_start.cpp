@@ -13,6 +13,7 @@
 #include "platform/host/terminal.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine_boot.h"
+#include "platform/machine_start.h"
 
 namespace platform::host {
 
@@ -59,7 +60,8 @@ void start_host(int argc, char** argv, char** envp) {
   add_bundled_interpreter(machine.environment);
 
   attach_terminal();
-  load_code_page();
+  // The code page's glyphs are for drawing on the terminal alone.
+  if (has_terminal()) load_code_page();
   machine.video = video_from_terminal();
   boot_machine(machine);
   reset_keyboard();
@@ -68,3 +70,11 @@ void start_host(int argc, char** argv, char** envp) {
 }
 
 }  // namespace platform::host
+
+extern char** environ;
+
+namespace platform {
+
+void start_machine(int argc, char** argv) { host::start_host(argc, argv, environ); }
+
+}  // namespace platform
