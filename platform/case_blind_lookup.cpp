@@ -26,12 +26,15 @@ bool exists(const std::string& directory, std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> find_spelling(const std::string& directory, std::string_view name) {
+std::optional<std::string> find_spelling(const std::string& directory, std::string_view name,
+                                         SpellingFirst first) {
   if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  if (exists(directory, name)) return std::string(name);
   std::string lowered(name);
   for (char& c : lowered) c = lower(c);
-  if (lowered != name && exists(directory, lowered)) return lowered;
+  if (first == SpellingFirst::lower_case && exists(directory, lowered)) return lowered;
+  if (exists(directory, name)) return std::string(name);
+  if (first == SpellingFirst::exact && lowered != name && exists(directory, lowered))
+    return lowered;
   bool has_letter = false;
   for (char c : lowered) has_letter = has_letter || (c >= 'a' && c <= 'z');
   if (!has_letter) return std::nullopt;  // no other spelling can match
