@@ -28,36 +28,31 @@ void run_generation_stage(std::string_view q, runtime::Text& name_line, float& f
   runtime::open_for_writing(aut_list, "veltmora.aut");
   interruption_poll();
   file_count = 0.0f;
-  // The loop's texts, made again for every name line in the same storage.
-  runtime::Text lowered;
-  runtime::Text joined;
-  auto quoted = [&](std::string_view literal, std::string_view x) {
-    joined.assign_joined({literal, q, x, q});
-    return joined.bytes();
-  };
+  // The loop's lower-case copy and joined texts are used up as soon as they
+  // are made: each is checked as it would be made, and its bytes go straight
+  // where the operation that takes it would put them.
   for (;;) {
     interruption_poll();
     if (runtime::end_test(listing_file)) return;
     interruption_poll();
     runtime::read_line(listing_file, name_line);
     interruption_poll();
-    lowered.assign_lower_case_copy(name_line.bytes());
-    if (runtime::find_text(lowered.bytes(), "zu viele dateien") != 0) continue;
+    if (runtime::find_in_lower_case_copy(name_line.bytes(), "zu viele dateien") != 0) continue;
     interruption_poll();
     file_count = raised_count(file_count);
     std::string_view x = name_line.bytes();
     interruption_poll();
-    runtime::write(aur_list, quoted("ren ", x), Ending::none);
+    runtime::write_quoted(aur_list, "ren ", q, x, Ending::none);
     interruption_poll();
-    runtime::write(aur_list, quoted(" - ", x), Ending::none);
+    runtime::write_quoted(aur_list, " - ", q, x, Ending::none);
     interruption_poll();
-    runtime::write(aur_list, quoted(" ", x), Ending::line_end);
+    runtime::write_quoted(aur_list, " ", q, x, Ending::line_end);
     interruption_poll();
-    runtime::write(aus_list, quoted("ren ", x), Ending::none);
+    runtime::write_quoted(aus_list, "ren ", q, x, Ending::none);
     interruption_poll();
-    runtime::write(aus_list, quoted(" ", x), Ending::line_end);
+    runtime::write_quoted(aus_list, " ", q, x, Ending::line_end);
     interruption_poll();
-    runtime::write(aut_list, quoted("exe ", x), Ending::line_end);
+    runtime::write_quoted(aut_list, "exe ", q, x, Ending::line_end);
     interruption_poll();
   }
 }

@@ -20,7 +20,7 @@ void run_main_sequence() {
   interruption_poll();
   write_text("VELTMORA - Rename Liste erzeugen.", Ending::line_end);
   interruption_poll();
-  write_text("Linux-Ausgabe, Version 1.2 vom 14.06.2006", Ending::line_end);
+  write_text("Linux, Version 1.2 vom 14.06.2006", Ending::line_end);
   interruption_poll();
   write_text("Siehe auch https://veltmora.example.org/", Ending::line_end);
   interruption_poll();

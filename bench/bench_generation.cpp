@@ -1,9 +1,11 @@
 // Times the program on listings of realistic names (blanks, UTF-8, 5 to 60
-// bytes) against a minimal C++ program doing the same with large buffers,
-// the same bound to 512-byte system calls, and a perl one-liner; prints the
-// median times, their ratios, and each contender's peak memory.
+// bytes) against the limit, a plain C program doing the same with 256 KiB
+// reads and writes, the same bound to 512-byte system calls, and a perl
+// one-liner; prints the median times, their ratios, and each contender's
+// peak memory. The directory decides the file system: /dev/shm for tmpfs,
+// /var/tmp or the like for a disk.
 //
-//   veltmora-bench [runs=5] [sizes=100000,1000000]
+//   veltmora-bench [runs=5] [sizes=100000,1000000] [directory=/tmp]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -72,8 +74,7 @@ std::string realistic_name(std::mt19937& random) {
   static const char* words[] = {"Urlaub",
                                 "IMG",
                                 "Bild",
-                                "Gr\xC3\xBC\xC3\x9F"
-                                "e",
+                                "Gr\303\274\303\237e",  // octal: the escape ends by itself
                                 "K\xC3\xB6ln",
                                 "M\xC3\xBCnchen",
                                 "final",
@@ -84,8 +85,7 @@ std::string realistic_name(std::mt19937& random) {
                                 "caf\xC3\xA9",
                                 "2024",
                                 "Konzert",
-                                "Stra\xC3\x9F"
-                                "e",
+                                "Stra\303\237e",
                                 "DSC",
                                 "\xE6\x9D\xB1\xE4\xBA\xAC",
                                 "notes",
@@ -148,29 +148,33 @@ int main(int argc, char** argv) {
     std::stringstream list(argv[2]);
     for (std::string size; std::getline(list, size, ',');) sizes.push_back(std::stoi(size));
   }
-  char pattern[] = "/tmp/veltmora-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
+  std::string pattern = std::string(argc > 3 ? argv[3] : "/tmp") + "/veltmora-bench-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    std::perror(pattern.c_str());
+    return 1;
+  }
   std::string directory = pattern;
 
-  std::printf("%10s %12s %12s %12s %12s   %8s %8s %8s   %s\n", "names", "veltmora s", "minimal s",
-              "512-byte s", "perl s", "/minimal", "/512", "/perl",
-              "peak KB: veltmora minimal 512 perl");
+  std::printf("in %s, medians of %d runs\n", directory.c_str(), runs);
+  std::printf("%10s %12s %12s %12s %12s   %8s %8s %8s   %s\n", "names", "veltmora s", "limit s",
+              "512-byte s", "perl s", "/limit", "/512", "/perl",
+              "peak KB: veltmora limit 512 perl");
   for (int names : sizes) {
     write_listing(directory + "/veltmora.out", names);
     Timing program = median_of(runs, directory, {VELTMORA_PATH});
     uint64_t lists = lists_checksum(directory);
-    Timing minimal = median_of(runs, directory, {MINIMAL_PATH});
-    uint64_t minimal_lists = lists_checksum(directory);
-    Timing small = median_of(runs, directory, {MINIMAL_PATH, "512"});
+    Timing limit = median_of(runs, directory, {LIMIT_PATH});
+    uint64_t limit_lists = lists_checksum(directory);
+    Timing small = median_of(runs, directory, {LIMIT_PATH, "512"});
     Timing perl =
         median_of(runs, directory, {"/usr/bin/perl", "-ne", perl_program, "veltmora.out"});
     uint64_t perl_lists = lists_checksum(directory);
     std::printf("%10d %12.3f %12.3f %12.3f %12.3f   %8.2f %8.2f %8.2f   %ld %ld %ld %ld\n", names,
-                program.seconds, minimal.seconds, small.seconds, perl.seconds,
-                program.seconds / minimal.seconds, program.seconds / small.seconds,
-                program.seconds / perl.seconds, program.max_rss_kb, minimal.max_rss_kb,
+                program.seconds, limit.seconds, small.seconds, perl.seconds,
+                program.seconds / limit.seconds, program.seconds / small.seconds,
+                program.seconds / perl.seconds, program.max_rss_kb, limit.max_rss_kb,
                 small.max_rss_kb, perl.max_rss_kb);
-    if (lists != minimal_lists || lists != perl_lists)
+    if (lists != limit_lists || lists != perl_lists)
       std::printf("%10s the lists differ between the contenders\n", "");
   }
   std::filesystem::remove_all(directory);

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   double polled = seconds_since(start);
 
   std::printf("polls: %ld\n", polls);
-  std::printf("empty loop: %.3f ns per round\n", empty * 1e9 / polls);
-  std::printf("with poll:  %.3f ns per round\n", polled * 1e9 / polls);
-  std::printf("poll cost:  %.3f ns\n", (polled - empty) * 1e9 / polls);
+  std::printf("empty loop: %.3f ns per round\n", empty * 1e9 / static_cast<double>(polls));
+  std::printf("with poll:  %.3f ns per round\n", polled * 1e9 / static_cast<double>(polls));
+  std::printf("poll cost:  %.3f ns\n", (polled - empty) * 1e9 / static_cast<double>(polls));
 }

@@ -21,7 +21,7 @@ inline std::string number_item(float value) {
   if (magnitude == 0) return sign.append("0 ");
 
   char text[64];
-  auto end =
+  char* end =
       std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 15).ptr;
   *end = '\0';
   // d.ddddddddddddddde±x: sixteen digits and the first digit's exponent.

@@ -58,7 +58,4 @@ DosAnswer dos_read(uint16_t handle, uint8_t* buffer, uint16_t count);
 DosAnswer dos_move_file_pointer(uint16_t handle, uint8_t origin, int32_t offset,
                                 uint32_t* position);
 
-// DOS 59h: the extended error code of the last failed call.
-DosAnswer dos_get_extended_error();
-
 }  // namespace platform

@@ -10,7 +10,12 @@ namespace platform {
 
 inline constexpr uint16_t standard_input = 0;
 inline constexpr uint16_t standard_output = 1;
+inline constexpr uint16_t standard_error = 2;
 inline constexpr uint16_t standard_printer = 4;
+// Handle 3 is the auxiliary device; files opened by name get 5 and up.
+inline constexpr uint16_t first_file_handle = 5;
+// A process has 20 handles.
+inline constexpr uint16_t handle_count = 20;
 
 // Device information word bits (DOS 44h, 00h).
 namespace device_bits {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ascii_case.h"
+
 namespace platform {
 
 namespace {
@@ -24,10 +26,6 @@ bool is_terminator(uint8_t c) {
   return c <= ' ' ||
          std::string_view(".\"/\\[]:|<>+=;,").find(static_cast<char>(c)) != std::string_view::npos;
 }
-
-bool is_letter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 0x20) : c; }
 
 // Reads the text within its segment; its end reads as a NUL, so that a text
 // with no terminator in the whole segment still ends.
@@ -56,7 +54,7 @@ bool parse_field(Scanner& in, uint8_t* field, int width, bool& wildcards) {
   bool given = false;
   while (!is_terminator(in.peek())) {
     given = true;
-    uint8_t c = upper(in.peek());
+    uint8_t c = fold_upper(in.peek());
     if (c == '*') {
       wildcards = true;
       while (filled < width) field[filled++] = '?';
@@ -81,8 +79,8 @@ ParseAnswer dos_parse_file_name(uint8_t options, FarPtr text, FarPtr fcb) {
     in.advance();
 
   bool invalid_drive = false;
-  if (is_letter(in.peek()) && in.peek(1) == ':') {
-    auto drive = static_cast<uint8_t>(upper(in.peek()) - 'A' + 1);
+  if (is_ascii_letter(in.peek()) && in.peek(1) == ':') {
+    auto drive = static_cast<uint8_t>(fold_upper(in.peek()) - 'A' + 1);
     invalid_drive = drive != only_drive;
     area[fcb_drive] = drive;
     in.advance(2);

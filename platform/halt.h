@@ -4,6 +4,9 @@
 // the timer, whichever comes first.
 namespace platform {
 
+// The PC's timer ticks about every 55 ms; a wait never sleeps longer.
+inline constexpr int timer_tick_ms = 55;
+
 void wait_for_interrupt();
 
 }  // namespace platform

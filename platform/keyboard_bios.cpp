@@ -100,7 +100,7 @@ bool type_ahead_wait(int timeout_ms) {
 }
 
 void reset_keyboard() {
-  set_system_handler(0x09, system_keyboard_handler);
+  set_system_handler(keyboard_interrupt, system_keyboard_handler);
   type_ahead_flush();
   set_bios_shift_state(0);
 }

@@ -12,8 +12,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint8_t keyboard_interrupt = 0x09;
-
 // Written only while interrupts are off, by the one event being delivered.
 std::atomic<uint8_t> scan_code{0};
 std::atomic<uint8_t> character{0};

@@ -7,6 +7,8 @@
 // interrupts are enabled.
 namespace platform {
 
+inline constexpr uint8_t keyboard_interrupt = 0x09;
+
 // What became of one key event: acknowledged to the keyboard and ended with
 // an end-of-interrupt (swallowed), or taken by the system's handler.
 struct KeyEventOutcome {
@@ -15,9 +17,9 @@ struct KeyEventOutcome {
   bool reached_system = false;
 };
 
-// Delivers one scan code. The character is what the key types, for the
+// Delivers one scan code. `typed` is the character the key types, for the
 // system's handler to put into the type-ahead buffer; 0 for none.
-KeyEventOutcome keyboard_event(uint8_t scan_code, uint8_t character = 0);
+KeyEventOutcome keyboard_event(uint8_t scan, uint8_t typed = 0);
 
 // Counts the events delivered, so a waiting processor can tell one came.
 uint64_t keyboard_events_delivered();

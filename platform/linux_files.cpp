@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/ascii_case.h"
 #include "platform/case_blind_lookup.h"
 #include "platform/critical_error_info.h"
 #include "platform/dos_files.h"
 #include "platform/extended_error.h"
+#include "platform/linux_path.h"
 
 namespace platform {
 
@@ -49,26 +51,6 @@ constexpr ErrnoRow errno_table[] = {
     {EIO, 0, 0, critical_code::write_fault},  // read fault when reading
 };
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-std::string lower_case(std::string_view part) {
-  std::string result(part);
-  for (char& c : result) c = lower(c);
-  return result;
-}
-
-std::string joined(const std::string& directory, std::string_view part) {
-  std::string path = directory;
-  if (path.empty() || path.back() != '/') path += '/';
-  path.append(part);
-  return path;
-}
-
-void go_up(std::string& path) {
-  size_t slash = path.find_last_of('/');
-  path.erase(slash == 0 || slash == std::string::npos ? 1 : slash);
-}
-
 bool is_read_only(const struct stat& info) {
   return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
@@ -99,7 +81,6 @@ int open_regular_file(const std::string& path, int flags, mode_t mode, bool writ
   }
   if (fd < 0 || refuses_opened(fd, writing)) {
     if (fd >= 0) ::close(fd);
-    ::close(fd);
     set_extended_error(*error = dos_error::access_denied);
     return -1;
   }
@@ -127,11 +108,16 @@ uint16_t dos_error_for_errno(int error_number, bool writing) {
   return dos_error::access_denied;
 }
 
+std::string working_directory() {
+  char path[current_directory_room];
+  return getcwd(path, sizeof path) ? std::string(path) : std::string("/");
+}
+
 MappedPath map_dos_path(std::string_view name, const std::string& current_directory,
                         SpellingFirst last_part_first) {
   MappedPath mapped;
   if (name.size() >= 2 && name[1] == ':') {
-    if (lower(name[0]) != 'c') {
+    if (fold_lower(name[0]) != 'c') {
       mapped.error = dos_error::path_not_found;
       return mapped;
     }
@@ -146,7 +132,7 @@ MappedPath map_dos_path(std::string_view name, const std::string& current_direct
     name.remove_prefix(last ? name.size() : end + 1);
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      go_up(path);
+      path = parent_linux_path(path);
       continue;
     }
     std::optional<std::string> found =
@@ -156,10 +142,10 @@ MappedPath map_dos_path(std::string_view name, const std::string& current_direct
         mapped.error = dos_error::path_not_found;
         return mapped;
       }
-      mapped.linux_path = joined(path, lower_case(part));
+      mapped.linux_path = join_linux_path(path, to_lower_ascii(part));
       return mapped;
     }
-    path = joined(path, *found);
+    path = join_linux_path(path, *found);
     struct stat info {};
     if (!last && (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
       mapped.error = dos_error::path_not_found;
@@ -216,6 +202,26 @@ int create_linux_file(const char* dos_name, const std::string& current_directory
   // A file created read-only is still written through this handle.
   return open_regular_file(mapped.linux_path, O_RDWR | O_CREAT | O_TRUNC, mode, mapped.exists,
                            error);
+}
+
+int linux_whence(uint8_t origin) {
+  return origin == seek_origin::start     ? SEEK_SET
+         : origin == seek_origin::current ? SEEK_CUR
+                                          : SEEK_END;
+}
+
+ssize_t write_through(int fd, const uint8_t* bytes, uint16_t count) {
+  uint16_t written = 0;
+  while (written < count) {
+    ssize_t n = ::write(fd, bytes + written, count - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (written > 0 || n == 0 || errno == ENOSPC || errno == EFBIG || errno == EPIPE) break;
+      return -1;
+    }
+    written = static_cast<uint16_t>(written + n);
+  }
+  return written;
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +30,10 @@ struct MappedPath {
 MappedPath map_dos_path(std::string_view dos_name, const std::string& current_directory,
                         SpellingFirst last_part_first = SpellingFirst::exact);
 
+// The process's working directory, the current directory of C: unless the
+// machine keeps its own; "/" when it cannot be told.
+std::string working_directory();
+
 // DOS 47h's answer for a Linux directory: "/home/user" is "home\user".
 std::string dos_directory_of(const std::string& linux_directory);
 
@@ -41,5 +47,15 @@ int open_linux_file(const char* dos_name, const std::string& current_directory, 
                     uint16_t* error);
 int create_linux_file(const char* dos_name, const std::string& current_directory,
                       uint16_t attributes, uint16_t* error);
+
+// DOS 42h's origin (seek_origin) as lseek's whence; the caller has refused
+// an origin past the end one.
+int linux_whence(uint8_t origin);
+
+// DOS 40h's bytes written through to the file, retrying after a signal. The
+// count written comes back, short when the disk is full, the file size limit
+// is reached or the reader of a pipe is gone, as DOS gives a short count; -1
+// with errno when another error wrote nothing.
+ssize_t write_through(int fd, const uint8_t* bytes, uint16_t count);
 
 }  // namespace platform

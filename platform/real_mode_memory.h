@@ -36,7 +36,8 @@ inline void write_word(FarPtr p, uint16_t value) {
   m[1] = static_cast<uint8_t>(value >> 8);
 }
 
-// Clears the whole megabyte, as at power-on.
+// Clears the whole megabyte, as at power-on; nothing may write to it before
+// the first clearing.
 void clear_real_mode_memory();
 
 }  // namespace platform

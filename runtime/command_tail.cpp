@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/ascii_case.h"
 #include "platform/program_prefix.h"
 #include "platform/real_mode_memory.h"
 #include "runtime/raise_error.h"
@@ -18,8 +19,7 @@ Text read_command_tail() {
   for (; at < platform::psp_size; ++at) {
     uint8_t byte = prefix[at];
     if (byte == 0x0D || byte == 0x00) break;
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 0x20);
-    tail.append(static_cast<char>(byte));
+    tail.append(static_cast<char>(platform::fold_upper(byte)));
   }
   return tail;
 }

@@ -109,7 +109,7 @@ bool has_control_byte(std::string_view text) {
 
 void write_to_screen(std::string_view text) {
   take_over_screen();
-  auto bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   bool fits = console.column - 1 + static_cast<int>(text.size()) <= console.width;
   if (!text.empty() && fits && !has_control_byte(text)) {
     video_store(static_cast<uint8_t>(console.row - 1), static_cast<uint8_t>(console.column - 1),

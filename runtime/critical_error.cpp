@@ -1,20 +1,13 @@
 #include "runtime/critical_error.h"
 
-#include "platform/dos_files.h"
+#include "platform/extended_error.h"
 #include "runtime/raise_error.h"
 
 namespace runtime {
 
-bool dos_reports_sharing_violation() {
-  if (platform::dos_get_version().major < 3) return false;
-  uint16_t extended = platform::dos_get_extended_error().value;
-  return extended == platform::dos_error::sharing_violation ||
-         extended == platform::dos_error::lock_violation;
-}
-
 ReportCode critical_error_number(const platform::CriticalErrorInfo& info) {
   namespace code = platform::critical_code;
-  if (dos_reports_sharing_violation()) return error::permission_denied;
+  if (platform::dos_reports_sharing_violation()) return error::permission_denied;
   switch (info.code) {
     case code::write_protected: return error::permission_denied;
     case code::unknown_unit: return error::device_unavailable;

@@ -13,8 +13,4 @@ void critical_error_handler();
 // The run-time error for what DOS passed the handler.
 ReportCode critical_error_number(const platform::CriticalErrorInfo& info);
 
-// True when DOS 3.0 or later gives a sharing or lock violation as the
-// extended error of the last failed call.
-bool dos_reports_sharing_violation();
-
 }  // namespace runtime

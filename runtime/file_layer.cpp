@@ -9,7 +9,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/dos_io.h"
-#include "runtime/critical_error.h"
+#include "platform/extended_error.h"
 #include "runtime/name_preparation.h"
 #include "runtime/raise_error.h"
 
@@ -40,7 +40,8 @@ std::vector<std::unique_ptr<OpenFile>> records;
 std::array<OpenFile*, 256> by_number{};
 
 ReportCode denied_error() {
-  return dos_reports_sharing_violation() ? error::permission_denied : error::path_file_access_error;
+  return platform::dos_reports_sharing_violation() ? error::permission_denied
+                                                   : error::path_file_access_error;
 }
 
 OpenFile& open_file(int file_number) {
@@ -132,6 +133,11 @@ void block_write(OpenFile& file, bool closing) {
 }
 
 void store(OpenFile& file, std::string_view bytes) {
+  if (bytes.size() <= file_buffer_size - file.fill) [[likely]] {
+    std::memcpy(file.buffer.data() + file.fill, bytes.data(), bytes.size());
+    file.fill = static_cast<uint16_t>(file.fill + bytes.size());
+    return;
+  }
   while (!bytes.empty()) {
     if (file.fill == file_buffer_size) block_write(file, false);
     size_t n = std::min(bytes.size(), file_buffer_size - file.fill);
@@ -152,6 +158,52 @@ void append_byte(Text& line, uint8_t byte) { append_to_line(line, &byte, 1); }
 
 bool is_ordinary(uint8_t byte) {
   return byte != 0x00 && byte != line_feed && byte != carriage_return && byte != end_mark;
+}
+
+// The end of the run of ordinary bytes from begin: eight at a time while no
+// byte of a word lies below 20h, where every byte that is not ordinary lies.
+size_t ordinary_run_end(const OpenFile& file, size_t begin) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  size_t end = begin;
+  while (end + 8 <= file.fill) {
+    uint64_t word;
+    std::memcpy(&word, file.buffer.data() + end, 8);
+    if (((word - ones * 0x20) & ~word & ones * 0x80) != 0) break;
+    end += 8;
+  }
+  while (end < file.fill && is_ordinary(file.buffer[end])) ++end;
+  return end;
+}
+
+// Copies bytes into a buffer with room for them; short runs, as the
+// literals, the quote and most names are, by fixed-size moves that may
+// overlap instead of a call.
+[[gnu::always_inline]] inline uint8_t* put_bytes(uint8_t* at, std::string_view bytes) {
+  const char* from = bytes.data();
+  size_t n = bytes.size();
+  if (n > 32) {
+    std::memcpy(at, from, n);
+  } else if (n >= 16) {
+    std::memcpy(at, from, 16);
+    std::memcpy(at + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(at, from, 8);
+    std::memcpy(at + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(at, from, 4);
+    std::memcpy(at + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    at[0] = static_cast<uint8_t>(from[0]);
+    at[n / 2] = static_cast<uint8_t>(from[n / 2]);
+    at[n - 1] = static_cast<uint8_t>(from[n - 1]);
+  }
+  return at + n;
+}
+
+OpenFile& writable_file(int file_number) {
+  OpenFile& file = open_file(file_number);
+  if (file.direction == Direction::reading) raise_error(error::bad_file_mode);
+  return file;
 }
 
 }  // namespace
@@ -215,8 +267,7 @@ void read_line(int file_number, Text& line) {
     if (is_ordinary(static_cast<uint8_t>(byte))) {
       // The run of ordinary bytes left in the buffer goes in at once.
       size_t begin = file.position - 1;
-      size_t end = file.position;
-      while (end < file.fill && is_ordinary(file.buffer[end])) ++end;
+      size_t end = ordinary_run_end(file, file.position);
       append_to_line(line, file.buffer.data() + begin, end - begin);
       file.position = static_cast<uint16_t>(end);
     } else if (byte == carriage_return) {
@@ -247,10 +298,28 @@ Text read_line(int file_number) {
 }
 
 void write(int file_number, std::string_view text, Ending ending) {
-  OpenFile& file = open_file(file_number);
-  if (file.direction == Direction::reading) raise_error(error::bad_file_mode);
+  OpenFile& file = writable_file(file_number);
   store(file, text);
   if (ending == Ending::line_end) store(file, "\r\n");
+}
+
+void write_quoted(int file_number, std::string_view literal, std::string_view quote,
+                  std::string_view text, Ending ending) {
+  size_t length = checked_join_length(literal, quote, text, quote);
+  OpenFile& file = writable_file(file_number);
+  if (ending == Ending::line_end) length += 2;
+  if (length > file_buffer_size - file.fill) [[unlikely]] {
+    for (std::string_view piece : {literal, quote, text, quote}) store(file, piece);
+    if (ending == Ending::line_end) store(file, "\r\n");
+    return;
+  }
+  uint8_t* at = file.buffer.data() + file.fill;
+  at = put_bytes(at, literal);
+  at = put_bytes(at, quote);
+  at = put_bytes(at, text);
+  at = put_bytes(at, quote);
+  if (ending == Ending::line_end) std::memcpy(at, "\r\n", 2);
+  file.fill = static_cast<uint16_t>(file.fill + length);
 }
 
 void close_all() {

@@ -27,6 +27,12 @@ Text read_line(int file_number);
 
 void write(int file_number, std::string_view text, Ending ending);
 
+// Write of the text joined from literal, quote, text and quote, the form of
+// every line of the lists, without the joined text: the join's errors first
+// (5, 14), then Write's (52, 54), the same bytes in the same block writes.
+void write_quoted(int file_number, std::string_view literal, std::string_view quote,
+                  std::string_view text, Ending ending);
+
 // Closes every open file in the order of opening; each record is taken out
 // before its closing is tried, so a failed closing is never tried again.
 void close_all();

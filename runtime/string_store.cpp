@@ -24,6 +24,10 @@ void take_string_room(size_t bytes) {
 
 void give_string_room(size_t bytes) { used -= bytes; }
 
+void check_string_room(size_t bytes) {
+  if (bytes > capacity - used) raise_error(error::out_of_string_space);
+}
+
 std::string take_string_storage() {
   if (spares.empty()) return std::string();
   std::string storage = std::move(spares.back());

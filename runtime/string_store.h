@@ -13,6 +13,9 @@ inline constexpr size_t default_string_store_capacity = 1 << 20;
 // Takes room for more bytes of text; error 14 when there is none.
 void take_string_room(size_t bytes);
 void give_string_room(size_t bytes);
+// Whether room for so many bytes is left, as taking it would tell (error 14),
+// for a text given back as soon as it is made.
+void check_string_room(size_t bytes);
 
 // Storage for a new text, empty but perhaps with capacity.
 std::string take_string_storage();

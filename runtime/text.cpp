@@ -1,11 +1,17 @@
 #include "runtime/text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
+#include "platform/ascii_case.h"
 #include "runtime/raise_error.h"
 #include "runtime/string_store.h"
 
 namespace runtime {
+
+void raise_join_too_long() { raise_error(error::illegal_function_call); }
 
 Text::Text(std::string_view bytes) : bytes_(take_string_storage()) { append(bytes); }
 
@@ -57,8 +63,7 @@ void Text::assign_joined(std::initializer_list<std::string_view> pieces) {
 void Text::assign_lower_case_copy(std::string_view text) {
   make_room(text.size());
   bytes_.append(text);
-  for (char& c : bytes_)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  for (char& c : bytes_) c = platform::fold_lower(c);
 }
 
 Text join_texts(Text&& left, std::string_view right) {
@@ -79,6 +84,45 @@ Text make_one_character_text(int code) {
   if (code < 0 || code > 255) raise_error(error::illegal_function_call);
   char byte = static_cast<char>(code);
   return Text(std::string_view(&byte, 1));
+}
+
+namespace {
+
+char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Where the text can hold the folded first byte of the pattern: from the
+// first byte that may be it, eight at a time while no byte of a word can.
+// A lower-case letter and its capital differ only in bit 20h, and no other
+// byte ORed with 20h gives the letter.
+size_t next_candidate(std::string_view text, size_t from, char first) {
+  if (first < 'a' || first > 'z') return from;
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  const uint64_t wanted = ones * static_cast<uint8_t>(first);
+  while (from + 8 <= text.size()) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + from, 8);
+    uint64_t x = (word | ones * 0x20) ^ wanted;
+    if (((x - ones) & ~x & ones * 0x80) != 0) break;
+    from += 8;
+  }
+  return from;
+}
+
+}  // namespace
+
+int find_in_lower_case_copy(std::string_view text, std::string_view pattern) {
+  check_string_room(text.size());
+  if (text.empty() || pattern.empty() || pattern.size() > text.size()) return 0;
+  const size_t last = text.size() - pattern.size();
+  for (size_t i = 0; i <= last;) {
+    i = next_candidate(text, i, pattern[0]);
+    for (const size_t end = std::min(i + 8, last + 1); i < end; ++i) {
+      size_t k = 0;
+      while (k < pattern.size() && lower_case(text[i + k]) == pattern[k]) ++k;
+      if (k == pattern.size()) return static_cast<int>(i + 1);
+    }
+  }
+  return 0;
 }
 
 int find_text(std::string_view text, std::string_view pattern) {

@@ -5,12 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/string_store.h"
+
 // The run's text strings: byte strings of 0 to 32,767 bytes in the DOS code
 // page, held in the string store. A text made by an operation is a temporary
 // (an rvalue here): the next operation that takes it uses it up.
 namespace runtime {
 
 inline constexpr size_t max_text_length = 32767;
+
+// Error 5, for a join past the longest text.
+[[noreturn]] void raise_join_too_long();
 
 class Text {
  public:
@@ -57,5 +62,19 @@ Text make_one_character_text(int code);
 
 // Find: the 1-based position of the first occurrence of pattern, 0 if none.
 int find_text(std::string_view text, std::string_view pattern);
+
+// For a text that is used up as soon as it is made, its making without the
+// bytes: Join texts' checks of the pieces joined left to right (error 5 past
+// the longest text, then error 14 when the store has no room for it), giving
+// the length; and Find in the lower-case copy of a text, the copy's room
+// checked (error 14) and the letters folded as they are compared.
+template <typename... Pieces>
+size_t checked_join_length(Pieces... pieces) {
+  size_t length = (std::string_view(pieces).size() + ...);
+  if (length > max_text_length) raise_join_too_long();
+  check_string_room(length);
+  return length;
+}
+int find_in_lower_case_copy(std::string_view text, std::string_view pattern);
 
 }  // namespace runtime

@@ -22,33 +22,33 @@ const std::string long_name = std::string(251, 'L') + ".txt";  // 255 bytes, the
 const std::string filtered_name = "zu viele dateien.txt";
 
 // Names the listing carries.
-const std::vector<std::string> listable_names = {" leading blank",
-                                                 "\"q\".txt",
-                                                 "$(touch pwned)",
-                                                 "%PATH%",
-                                                 "--help",
-                                                 "-rf",
-                                                 "100%",
-                                                 "a b.txt",
-                                                 "a;touch pwned",
-                                                 "back\\slash",
-                                                 "b\xC3\xBC"
-                                                 "cher.txt",
-                                                 "c:x",
-                                                 "l<m",
-                                                 long_name,
-                                                 "p|q",
-                                                 "r>s",
-                                                 "say \"hi\"",
-                                                 "semi;colon",
-                                                 "tab\tname",
-                                                 "trailing blank ",
-                                                 "x&y",
-                                                 filtered_name,
-                                                 "`touch pwned`",
-                                                 "\x84\x94\x81.txt",
-                                                 "\xC3",
-                                                 "\xFF\xFE.bin"};
+const std::vector<std::string> listable_names = {
+    " leading blank",
+    "\"q\".txt",
+    "$(touch pwned)",
+    "%PATH%",
+    "--help",
+    "-rf",
+    "100%",
+    "a b.txt",
+    "a;touch pwned",
+    "back\\slash",
+    "b\303\274cher.txt",  // octal: the escape ends by itself
+    "c:x",
+    "l<m",
+    long_name,
+    "p|q",
+    "r>s",
+    "say \"hi\"",
+    "semi;colon",
+    "tab\tname",
+    "trailing blank ",
+    "x&y",
+    filtered_name,
+    "`touch pwned`",
+    "\x84\x94\x81.txt",
+    "\xC3",
+    "\xFF\xFE.bin"};
 
 // Names that would cut the listing: two lines, or the end of the file for a
 // reader that stops at the end mark 1Ah. Left out, each with a message.
@@ -58,7 +58,7 @@ const std::vector<std::string> unlistable_names = {"cr\rname", "lf\nname",
 const std::vector<std::string> unlistable_shown = {"cr\\rname", "lf\\nname", "end\\x1Amark"};
 
 std::vector<std::string> with_listing_file(std::vector<std::string> names) {
-  names.push_back("veltmora.out");
+  names.emplace_back("veltmora.out");
   return names;
 }
 

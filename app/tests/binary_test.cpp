@@ -56,7 +56,7 @@ TEST_F(BinaryInTerminal, ShowsBannerFromRowOneAndGivesTheTerminalBack) {
   std::vector<std::string> rows = pane.rows();
   ASSERT_GE(rows.size(), 7u);
   EXPECT_EQ(rows[0], "VELTMORA - Rename Liste erzeugen.");
-  EXPECT_EQ(rows[1], "Linux-Ausgabe, Version 1.2 vom 14.06.2006");
+  EXPECT_EQ(rows[1], "Linux, Version 1.2 vom 14.06.2006");
   EXPECT_EQ(rows[2], "Siehe auch https://veltmora.example.org/");
   EXPECT_EQ(rows[3], "");
   EXPECT_EQ(rows[4], "Dateien: 0");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/sim_files.h"
+#include "platform/sim/sim_machine.h"
 #include "runtime/number_format.h"
 #include "runtime/tests/sim_run.h"
 

@@ -5,7 +5,6 @@
 
 #include "app/main_sequence.h"
 #include "platform/keyboard_bios.h"
-#include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/video_bios.h"
 #include "runtime/start_up.h"

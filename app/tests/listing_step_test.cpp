@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/run_variables.h"
-#include "platform/sim/sim_exec.h"
 #include "platform/sim/sim_machine.h"
 #include "runtime/start_up.h"
 #include "runtime/termination.h"

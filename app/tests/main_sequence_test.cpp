@@ -39,7 +39,7 @@ TEST(MainSequence, ShowsBannerAndSummaryFromTheTopOfTheScreen) {
   machine.video.cursor = platform::CursorState{24, 0, 0x0607};
   EXPECT_EQ(run_program(machine), 0);
   EXPECT_EQ(screen_row(0), padded("VELTMORA - Rename Liste erzeugen."));
-  EXPECT_EQ(screen_row(1), padded("Linux-Ausgabe, Version 1.2 vom 14.06.2006"));
+  EXPECT_EQ(screen_row(1), padded("Linux, Version 1.2 vom 14.06.2006"));
   EXPECT_EQ(screen_row(2), padded("Siehe auch https://veltmora.example.org/"));
   EXPECT_EQ(screen_row(3), padded(""));
   EXPECT_EQ(screen_row(4), padded("Dateien: 0 "));
@@ -49,6 +49,20 @@ TEST(MainSequence, ShowsBannerAndSummaryFromTheTopOfTheScreen) {
   EXPECT_EQ(cursor.column, 0);
   // The cursor gets back the shape it had at start.
   EXPECT_EQ(cursor.shape, 0x0607);
+}
+
+// Each banner line fills at most one row of a 40-column screen.
+TEST(MainSequence, BannerLinesFitFortyColumns) {
+  platform::sim::SimulatedMachine machine;
+  machine.video.mode = 1;
+  machine.video.columns = 40;
+  EXPECT_EQ(run_program(machine), 0);
+  auto fill = [](const std::string& text) { return text + std::string(40 - text.size(), ' '); };
+  EXPECT_EQ(screen_row(0), fill("VELTMORA - Rename Liste erzeugen."));
+  EXPECT_EQ(screen_row(1), fill("Linux, Version 1.2 vom 14.06.2006"));
+  EXPECT_EQ(screen_row(2), fill("Siehe auch https://veltmora.example.org/"));
+  EXPECT_EQ(screen_row(3), fill(""));
+  EXPECT_EQ(screen_row(4), fill("Dateien: 0 "));
 }
 
 TEST(MainSequence, PutsBackCtrlBreakCheckingAndEveryVector) {

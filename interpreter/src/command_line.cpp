@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "name_order.h"
+#include "platform/ascii_case.h"
 #include "printable.h"
 
 namespace veltmora::cmd {
@@ -106,7 +106,7 @@ ParsedCommand parse_command_line(std::string_view text) {
         name = reader.read_word(word_stops);
       }
       have_command = true;
-      if (!equal_folded(name, "dir"))
+      if (!platform::equal_folded(name, "dir"))
         refuse(parsed, Refusal::not_dir,
                "Befehl nicht erlaubt - " + printable(name) + " (nur dir wird ausgeführt)");
     } else {

@@ -86,7 +86,7 @@ DirOutcome run_dir(const std::vector<std::string>& patterns, const DirOptions& o
   }
   outcome.messages = std::move(collected.warnings);
   if (listing.entries.empty()) {
-    outcome.messages.push_back("Datei nicht gefunden");
+    outcome.messages.emplace_back("Datei nicht gefunden");
     outcome.exit_code = exit_code::nothing_found;
     return outcome;
   }

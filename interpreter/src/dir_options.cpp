@@ -1,6 +1,6 @@
 #include "dir_options.h"
 
-#include "name_order.h"
+#include "platform/ascii_case.h"
 #include "printable.h"
 
 namespace veltmora::cmd {
@@ -40,7 +40,8 @@ bool read_letters(std::string_view value, Lookup lookup, Add add) {
       negated = true;
       continue;
     }
-    const auto found = lookup(static_cast<char>(fold_upper(static_cast<unsigned char>(c))));
+    const auto found =
+        lookup(static_cast<char>(platform::fold_upper(static_cast<unsigned char>(c))));
     if (!found) return false;
     add(*found, negated);
     negated = false;
@@ -55,7 +56,7 @@ std::optional<std::string> apply_switch(std::string_view text, DirOptions& optio
   written += text;
   const std::string shown = printable(written);
   if (text.empty()) return "Ungültiger Schalter - " + shown;
-  const char letter = static_cast<char>(fold_upper(static_cast<unsigned char>(text[0])));
+  const char letter = static_cast<char>(platform::fold_upper(static_cast<unsigned char>(text[0])));
   const std::string_view value = text.substr(1);
   switch (letter) {
     case 'B':

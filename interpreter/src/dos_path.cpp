@@ -2,14 +2,14 @@
 
 #include <sys/stat.h>
 
-#include "name_order.h"
+#include "platform/ascii_case.h"
 
 namespace veltmora::cmd {
 
 std::optional<DosPath> split_dos_path(std::string_view text) {
   const auto first = static_cast<unsigned char>(text.empty() ? '\0' : text[0]);
-  if (text.size() >= 2 && text[1] == ':' && fold_upper(first) >= 'A' && fold_upper(first) <= 'Z') {
-    if (fold_upper(first) != 'C') return std::nullopt;
+  if (text.size() >= 2 && text[1] == ':' && platform::is_ascii_letter(first)) {
+    if (platform::fold_upper(first) != 'C') return std::nullopt;
     text.remove_prefix(2);
   }
   DosPath path;
@@ -23,19 +23,6 @@ std::optional<DosPath> split_dos_path(std::string_view text) {
     begin = end + 1;
   }
   return path;
-}
-
-std::string join_linux_path(const std::string& directory, std::string_view name) {
-  std::string joined = directory;
-  if (joined.empty() || joined.back() != '/') joined += '/';
-  joined += name;
-  return joined;
-}
-
-std::string parent_linux_path(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos || slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 std::string dos_display_path(const std::string& linux_path) {

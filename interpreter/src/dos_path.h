@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/case_blind_lookup.h"
+#include "platform/linux_path.h"
 
 namespace veltmora::cmd {
 
@@ -19,9 +20,10 @@ struct DosPath {
 // Pure. Empty when the path names a drive other than C:.
 std::optional<DosPath> split_dos_path(std::string_view text);
 
-// Linux paths here are absolute and lexical: "/" or "/a/b".
-std::string join_linux_path(const std::string& directory, std::string_view name);
-std::string parent_linux_path(const std::string& path);
+// Linux paths here are absolute and lexical, joined as the program's own
+// file services join them.
+using platform::join_linux_path;
+using platform::parent_linux_path;
 
 // "/home/user" -> "C:\home\user"; "/" -> "C:\".
 std::string dos_display_path(const std::string& linux_path);

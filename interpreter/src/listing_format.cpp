@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "name_order.h"
+#include "platform/ascii_case.h"
 #include "printable.h"
 
 namespace veltmora::cmd {
@@ -16,7 +16,7 @@ void append_text(std::string& out, std::string_view text, bool lower_case) {
   out.append(text);
   if (lower_case)
     for (std::size_t i = start; i < out.size(); ++i)
-      out[i] = static_cast<char>(fold_lower(static_cast<unsigned char>(out[i])));
+      out[i] = static_cast<char>(platform::fold_lower(static_cast<unsigned char>(out[i])));
 }
 
 void append_path(std::string& out, const std::string& directory, std::string_view name,

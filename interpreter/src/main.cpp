@@ -11,15 +11,17 @@
 #include "command_line.h"
 #include "dir_command.h"
 #include "exit_codes.h"
-#include "name_order.h"
+#include "platform/ascii_case.h"
+#include "platform/locale_charset.h"
 #include "redirection.h"
 
 namespace {
 
 using namespace veltmora::cmd;
 
+// The messages are written in UTF-8; the terminal shows the locale's set.
 void say(const std::string& message) {
-  const std::string line = "veltmora-cmd: " + message + "\n";
+  const std::string line = platform::in_locale_charset("veltmora-cmd: " + message + "\n");
   [[maybe_unused]] const auto ignored = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
@@ -41,9 +43,9 @@ std::optional<std::string> command_text(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   const std::string_view first = argv[1];
   std::string command;
-  if (equal_folded(first, "/C")) {
+  if (platform::equal_folded(first, "/C")) {
     // nothing more in this argument
-  } else if (first.size() > 2 && equal_folded(first.substr(0, 2), "/C") &&
+  } else if (first.size() > 2 && platform::equal_folded(first.substr(0, 2), "/C") &&
              (first[2] == ' ' || first[2] == '\t')) {
     command = first.substr(3);
   } else {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/ascii_case.h"
+
 namespace veltmora::cmd {
 
 int compare_folded(std::string_view a, std::string_view b) {
@@ -19,8 +21,8 @@ int compare_folded(std::string_view a, std::string_view b) {
     if (x != y) break;
   }
   for (; i < common; ++i) {
-    const unsigned char x = fold_upper(static_cast<unsigned char>(a[i]));
-    const unsigned char y = fold_upper(static_cast<unsigned char>(b[i]));
+    const unsigned char x = platform::fold_upper(static_cast<unsigned char>(a[i]));
+    const unsigned char y = platform::fold_upper(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;
@@ -32,16 +34,6 @@ int compare_names(std::string_view a, std::string_view b) {
   // Same length here, so a plain byte comparison decides.
   const int raw = a.empty() ? 0 : std::memcmp(a.data(), b.data(), a.size());
   return raw < 0 ? -1 : (raw > 0 ? 1 : 0);
-}
-
-bool equal_folded(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && compare_folded(a, b) == 0;
-}
-
-std::string to_lower_ascii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(fold_lower(static_cast<unsigned char>(c)));
-  return lower;
 }
 
 }  // namespace veltmora::cmd

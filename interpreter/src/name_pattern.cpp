@@ -1,6 +1,6 @@
 #include "name_pattern.h"
 
-#include "name_order.h"
+#include "platform/ascii_case.h"
 
 namespace veltmora::cmd {
 
@@ -69,8 +69,8 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
       n += character_length(name, n);
       continue;
     }
-    if (p < pattern.size() && fold_upper(static_cast<unsigned char>(pattern[p])) ==
-                                  fold_upper(static_cast<unsigned char>(name[n]))) {
+    if (p < pattern.size() && platform::fold_upper(static_cast<unsigned char>(pattern[p])) ==
+                                  platform::fold_upper(static_cast<unsigned char>(name[n]))) {
       ++p;
       ++n;
       continue;

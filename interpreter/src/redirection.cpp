@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "dos_path.h"
-#include "name_order.h"
 #include "name_pattern.h"
+#include "platform/ascii_case.h"
 #include "printable.h"
 
 namespace veltmora::cmd {
@@ -65,7 +65,7 @@ std::variant<int, RedirectionFailure> open_redirection(const Redirection& redire
     if (::lstat(file.c_str(), &info) == 0 && !acceptable_target(info))
       return failure("Zugriff verweigert", redirection);
   } else {
-    file = join_linux_path(*directory, to_lower_ascii(name));
+    file = join_linux_path(*directory, platform::to_lower_ascii(name));
   }
 
   // A link planted in the last part is never followed (ELOOP), and a FIFO

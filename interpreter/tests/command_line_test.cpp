@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"dir 2>err", {"2"}, Redirection{"err", false}},
         ParseCase{"dir sub\\*.txt C:\\x\\", {"sub\\*.txt", "C:\\x\\"}, {}},
         ParseCase{"\"dir\" x", {"x"}, {}},
-        ParseCase{std::string("dir a\0b /s >c", 14), {"a"}, {}}));
+        ParseCase{std::string("dir a\0b /s >c", 13), {"a"}, {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, ParseTest,

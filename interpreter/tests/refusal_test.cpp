@@ -30,5 +30,29 @@ INSTANTIATE_TEST_SUITE_P(Refused, RefusalTest,
                                            "dir /b:x", "dir D:\\", "dir x:*.*", "dir >",
                                            "dir\"&touch pwned\"x"));
 
+struct LocaleCase {
+  const char* variable;  // as the environment names the locale
+  const char* message;   // the message line in that locale's character set
+};
+
+class MessageCharsetTest : public ::testing::TestWithParam<LocaleCase> {};
+
+// A UTF-8 locale that is not installed leaves the C library in ASCII; the
+// terminal still shows UTF-8.
+TEST_P(MessageCharsetTest, MessagesFollowTheLocale) {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) ::unsetenv(name);
+  TempTree dir;
+  const RunResult run = run_command(dir.root(), "dir /p", {GetParam().variable});
+  EXPECT_EQ(run.err, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, MessageCharsetTest,
+    ::testing::Values(
+        LocaleCase{"LANG=C.UTF-8", "veltmora-cmd: Ung\xC3\xBCltiger Schalter - /p\n"},
+        LocaleCase{"LANG=en_US.UTF-8", "veltmora-cmd: Ung\xC3\xBCltiger Schalter - /p\n"},
+        LocaleCase{"LC_CTYPE=de_DE.utf8", "veltmora-cmd: Ung\xC3\xBCltiger Schalter - /p\n"},
+        LocaleCase{"LC_ALL=C", "veltmora-cmd: Ung?ltiger Schalter - /p\n"}));
+
 }  // namespace
 }  // namespace veltmora::cmd::testing

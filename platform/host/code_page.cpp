@@ -1,13 +1,13 @@
 #include "platform/host/code_page.h"
 
 #include <iconv.h>
-#include <langinfo.h>
 
 #include <array>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/locale_charset.h"
 
 namespace platform::host {
 
@@ -54,8 +54,7 @@ std::string convert(iconv_t converter, uint8_t byte) {
 }  // namespace
 
 void load_code_page() {
-  std::setlocale(LC_CTYPE, "");
-  std::string charset = nl_langinfo(CODESET);
+  std::string charset = locale_charset();
   bool unicode = charset == "UTF-8";
   const char* chosen = std::getenv("VELTMORA_CODEPAGE");
   const char* code_page = (chosen && std::strcmp(chosen, "850") == 0) ? "IBM850" : "IBM437";

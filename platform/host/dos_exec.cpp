@@ -47,12 +47,6 @@ uint16_t dos_error_of(int error_number) {
   return dos_error::access_denied;
 }
 
-// The process's working directory is the current directory of C:.
-std::string working_directory() {
-  char here[path_limit];
-  return getcwd(here, sizeof here) ? std::string(here) : std::string("/");
-}
-
 // The command tail's text as the two arguments "/C" and the command: the
 // first word, and what follows the blank behind it.
 std::vector<std::string> arguments_of(const std::string& tail) {

@@ -18,18 +18,6 @@ namespace {
 
 constexpr uint8_t drive_c = 2;
 
-DosAnswer refused(uint16_t error) {
-  set_extended_error(error);
-  return DosAnswer::failure(error);
-}
-
-// The process's working directory is the current directory of C:.
-std::string working_directory() {
-  char path[current_directory_room];
-  if (!getcwd(path, sizeof path)) return "/";
-  return path;
-}
-
 // A file opened by name gets a handle, and a regular file its buffer.
 DosAnswer give_handle(int fd) {
   uint16_t number = 0;
@@ -104,9 +92,7 @@ DosAnswer dos_move_file_pointer(uint16_t handle, uint8_t origin, int32_t offset,
   host::HostHandle* h = host::find_handle(handle);
   if (!h) return refused(dos_error::invalid_handle);
   if (origin > seek_origin::end) return refused(dos_error::invalid_function);
-  int whence = origin == seek_origin::start     ? SEEK_SET
-               : origin == seek_origin::current ? SEEK_CUR
-                                                : SEEK_END;
+  int whence = linux_whence(origin);
   off_t at = h->buffer ? h->buffer->seek(h->fd, whence, offset) : lseek(h->fd, offset, whence);
   if (at < 0)
     return errno == EINVAL || !h->named ? refused(dos_error::invalid_function)

@@ -68,20 +68,13 @@ DosAnswer dos_write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
     if (position >= 0) (void)ftruncate(h->fd, position);
     return DosAnswer::success(0);
   }
-  uint16_t written = 0;
-  while (written < count) {
-    ssize_t n = ::write(h->fd, bytes + written, count - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (written > 0 || n == 0 || errno == ENOSPC || errno == EFBIG || errno == EPIPE) break;
-      // Standard files keep a plain refusal, so that a lost terminal cannot
-      // turn every later report into another critical error.
-      return DosAnswer::failure(h->named ? dos_error_for_errno(errno, true)
-                                         : dos_error::access_denied);
-    }
-    written = static_cast<uint16_t>(written + n);
-  }
-  return DosAnswer::success(written);
+  ssize_t written = write_through(h->fd, bytes, count);
+  // Standard files keep a plain refusal, so that a lost terminal cannot
+  // turn every later report into another critical error.
+  if (written < 0)
+    return DosAnswer::failure(h->named ? dos_error_for_errno(errno, true)
+                                       : dos_error::access_denied);
+  return DosAnswer::success(static_cast<uint16_t>(written));
 }
 
 void dos_direct_console_output(uint8_t byte) { dos_write(standard_output, &byte, 1); }

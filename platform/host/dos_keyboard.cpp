@@ -9,11 +9,6 @@
 
 namespace platform {
 
-namespace {
-// The PC's timer ticks about every 55 ms; a wait never sleeps longer.
-constexpr int timer_tick_ms = 55;
-}  // namespace
-
 void dos_flush_keyboard() { type_ahead_flush(); }
 
 // A signal to end, or a terminal that is gone, ends the wait: no key would

@@ -17,9 +17,6 @@ namespace {
 std::array<HostHandle, handle_count> handles;
 bool printer_tried = false;
 
-// Handle 3 is the auxiliary device in DOS; files get 5 and up.
-constexpr uint16_t first_file_handle = 5;
-
 void open_printer() {
   printer_tried = true;
   const char* name = std::getenv("VELTMORA_PRINTER");
@@ -33,7 +30,7 @@ void open_printer() {
 }  // namespace
 
 void attach_standard_handles() {
-  for (int fd = 0; fd <= 2; ++fd) {
+  for (int fd = standard_input; fd <= standard_error; ++fd) {
     if (fcntl(fd, F_GETFD) == -1) continue;
     handles[fd] = HostHandle{fd, is_controlling_terminal(fd), false, nullptr};
   }
@@ -47,10 +44,10 @@ HostHandle* find_handle(uint16_t handle) {
 }
 
 HostHandle* take_free_handle(int fd, uint16_t* handle) {
-  for (uint16_t n = first_file_handle; n < handles.size(); ++n) {
+  for (size_t n = first_file_handle; n < handles.size(); ++n) {
     if (handles[n].fd >= 0) continue;
     handles[n] = HostHandle{fd, false, true, nullptr};
-    *handle = n;
+    *handle = static_cast<uint16_t>(n);
     return &handles[n];
   }
   return nullptr;

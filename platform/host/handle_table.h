@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/dos_io.h"
 #include "platform/host/disk_buffer.h"
 
 // DOS handles of the host machine and the Linux files behind them.
 namespace platform::host {
-
-inline constexpr uint16_t handle_count = 20;
 
 struct HostHandle {
   int fd = -1;

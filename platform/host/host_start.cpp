@@ -64,7 +64,8 @@ void start_host(int argc, char** argv, char** envp) {
   add_bundled_interpreter(machine.environment);
 
   attach_terminal();
-  load_code_page();
+  // The code page's glyphs are for drawing on the terminal alone.
+  if (has_terminal()) load_code_page();
   machine.video = video_from_terminal();
   boot_machine(machine);
   reset_keyboard();

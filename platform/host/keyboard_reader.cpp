@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/halt.h"
 #include "platform/host/terminal.h"
 #include "platform/interrupt_flag.h"
 #include "platform/interrupt_vectors.h"
@@ -122,7 +123,7 @@ void deliver_byte(uint8_t byte) {
 // program's hook is in vector 09h to take it.
 bool hook_in_force() {
   InterruptsOff off;
-  return !(dos_get_vector(0x09) == boot_keyboard_vector);
+  return !(dos_get_vector(keyboard_interrupt) == boot_keyboard_vector);
 }
 
 void on_signal(int signal_number) {
@@ -180,7 +181,7 @@ void keep_reading(int tty) {
     honour_suspension();
     pollfd fds[2] = {{wake_pipe[0], POLLIN, 0}, {tty_open.load() ? tty : -1, POLLIN, 0}};
     // A break waiting for the hook is tried again at every timer tick.
-    int timeout = break_waiting.load() ? 55 : -1;
+    int timeout = break_waiting.load() ? timer_tick_ms : -1;
     int ready = ::poll(fds, 2, timeout);
     if (ready < 0 && errno != EINTR) return;
     if (fds[0].revents & POLLIN) {
@@ -211,7 +212,7 @@ void keep_reading(int tty) {
 
 void start_keyboard_reader() {
   if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  boot_keyboard_vector = dos_get_vector(0x09);
+  boot_keyboard_vector = dos_get_vector(keyboard_interrupt);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) take_signal(s);
   // A run in the background leaves the terminal to the foreground's keys.
   tty_open.store(has_terminal() && in_foreground());

@@ -1,31 +1,30 @@
 #include "platform/sim/sim_machine.h"
 
-#include "platform/display.h"
-#include "platform/dos_io.h"
-#include "platform/process_end.h"
-#include "platform/sim/sim_exec.h"
-#include "platform/sim/sim_files.h"
-#include "platform/sim/sim_keyboard.h"
+#include "platform/keyboard_bios.h"
+#include "platform/linux_files.h"
+#include "platform/sim/handle_table.h"
+#include "platform/sim/machine_state.h"
 #include "platform/video_bios.h"
 
-namespace platform {
+namespace platform::sim {
 
 namespace {
-sim::SimulatedMachine settings;
-std::string standard_output_bytes;
-std::string printer_bytes;
+
+MachineState state;
+
 }  // namespace
 
-namespace sim {
+MachineState& machine_state() { return state; }
 
 void boot(const SimulatedMachine& machine) {
-  settings = machine;
-  standard_output_bytes.clear();
-  printer_bytes.clear();
-  reset_exec();
-  reset_files(machine.current_directory);
+  close_all_handles();
+  MachineState fresh;
+  fresh.settings = machine;
+  fresh.current_directory =
+      machine.current_directory.empty() ? working_directory() : machine.current_directory;
+  state = std::move(fresh);
   boot_machine(machine);
-  reset_sim_keyboard(machine.network_answer);
+  reset_keyboard();
 }
 
 int run_to_end(const std::function<void()>& program) {
@@ -37,8 +36,8 @@ int run_to_end(const std::function<void()>& program) {
   return -1;
 }
 
-const std::string& standard_output() { return standard_output_bytes; }
-const std::string& printer_output() { return printer_bytes; }
+const std::string& standard_output() { return state.standard_output_bytes; }
+const std::string& printer_output() { return state.printer_bytes; }
 
 std::string screen_row(int row) {
   std::string text;
@@ -48,56 +47,39 @@ std::string screen_row(int row) {
   return text;
 }
 
-}  // namespace sim
-
-DosVersion dos_get_version() { return settings.version; }
-
-DosAnswer dos_get_device_info(uint16_t handle) {
-  switch (handle) {
-    case standard_input: return DosAnswer::success(settings.standard_input_device);
-    case standard_output:
-    case 2: return DosAnswer::success(settings.standard_output_device);
-    case standard_printer: return DosAnswer::success(device_bits::character_device);
-    default:
-      if (sim::is_file_handle(handle)) {
-        uint16_t error = 0;
-        uint16_t info = sim::file_device_info(handle, &error);
-        return error ? DosAnswer::failure(error) : DosAnswer::success(info);
-      }
-      return DosAnswer::failure(dos_error::invalid_handle);
-  }
+void inject_file_fault(const FileFault& fault) { state.file_faults.push_back(fault); }
+const std::vector<FileCallRecord>& file_calls() { return state.file_calls; }
+void set_current_directory(const std::string& linux_directory) {
+  state.current_directory = linux_directory;
 }
 
-DosAnswer dos_write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
-  if (handle == standard_printer) {
-    if (!settings.printer_ready) return DosAnswer::failure(dos_error::general_failure);
-    printer_bytes.append(reinterpret_cast<const char*>(bytes), count);
-    return DosAnswer::success(count);
+void set_exec_script(ExecScript script) { state.exec_script = std::move(script); }
+const std::vector<ExecCall>& exec_calls() { return state.exec_calls; }
+
+void set_resize_answers(std::vector<uint16_t> answers) {
+  state.resize_answers = std::move(answers);
+  state.next_resize_answer = 0;
+}
+const std::vector<ResizeRequest>& resize_requests() { return state.resize_requests; }
+
+std::vector<KeyEventOutcome> press(const std::vector<Key>& keys) {
+  std::vector<KeyEventOutcome> outcomes;
+  for (const Key& key : keys) {
+    set_bios_shift_state(key.shift_state);
+    outcomes.push_back(keyboard_event(key.scan_code, key.character));
+    state.keyboard_record.outcomes.push_back(outcomes.back());
   }
-  if (sim::is_file_handle(handle)) {
-    uint16_t error = 0;
-    uint16_t written = sim::file_write(handle, bytes, count, &error);
-    return error ? DosAnswer::failure(error) : DosAnswer::success(written);
-  }
-  if (handle != standard_output) return DosAnswer::failure(dos_error::invalid_handle);
-  if (is_console_device(settings.standard_output_device)) {
-    for (uint16_t i = 0; i < count; ++i) bios_teletype(bytes[i]);
-    return DosAnswer::success(count);
-  }
-  uint16_t taken = count < settings.standard_output_room ? count : settings.standard_output_room;
-  standard_output_bytes.append(reinterpret_cast<const char*>(bytes), taken);
-  settings.standard_output_room = static_cast<uint16_t>(settings.standard_output_room - taken);
-  return DosAnswer::success(taken);
+  return outcomes;
 }
 
-void dos_direct_console_output(uint8_t byte) { dos_write(standard_output, &byte, 1); }
+void press_when_waiting(const std::vector<Key>& keys) { state.waiting_batches.push_back(keys); }
 
-void dos_terminate(uint8_t exit_status) { throw sim::ProcessEnded{exit_status}; }
+void press_when_screen_shows(const std::string& text, const std::vector<Key>& keys) {
+  state.screen_cues.push_back(ScreenCue{text, keys});
+}
 
-// The simulated machine has no picture beyond the screen memory.
-void display_cells(uint8_t, uint8_t, uint16_t) { sim::screen_written(); }
-void display_scroll_up(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
-void display_cursor() {}
-void display_reset() {}
+const KeyboardRecord& keyboard_record() { return state.keyboard_record; }
 
-}  // namespace platform
+int batches_left() { return static_cast<int>(state.waiting_batches.size()); }
+
+}  // namespace platform::sim

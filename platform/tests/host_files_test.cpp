@@ -17,6 +17,7 @@
 #include "platform/critical_error_info.h"
 #include "platform/dos_files.h"
 #include "platform/dos_io.h"
+#include "platform/extended_error.h"
 #include "platform/host/handle_table.h"
 #include "platform/interrupt_handlers.h"
 #include "platform/interrupt_vectors.h"

@@ -10,7 +10,6 @@
 #include "platform/interrupt_vectors.h"
 #include "platform/memory_model.h"
 #include "platform/program_prefix.h"
-#include "platform/sim/sim_exec.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/video_bios.h"
 #include "runtime/console.h"

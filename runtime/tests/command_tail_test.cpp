@@ -41,7 +41,7 @@ TEST(ReadCommandTail, TakesThePspFieldUpToTheCarriageReturn) {
       {"trailing blanks", 9, " a.txt   \r", "A.TXT   "},
       {"count byte shorter", 2, " abcdef\r", "ABCDEF"},
       {"count byte longer", 100, " ab\r junk", "AB"},
-      {"NUL ends it", 6, " ab\0cd\r", std::string("AB")},
+      {"NUL ends it", 6, std::string(" ab\0cd\r", 7), "AB"},
       {"98 bytes", 99, " " + std::string(98, 'x') + "\r", std::string(98, 'X')},
       {"99 bytes", 100, " " + std::string(99, 'x') + "\r", std::string(99, 'X')},
       {"no carriage return", 127, std::string(127, 'x'), std::string(127, 'X')},

@@ -7,7 +7,6 @@
 
 #include "platform/ctrl_break.h"
 #include "platform/interrupt_vectors.h"
-#include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/video_bios.h"
 #include "runtime/console.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
-#include "platform/sim/sim_files.h"
+#include "platform/sim/sim_machine.h"
 #include "runtime/string_store.h"
 #include "runtime/tests/sim_run.h"
 
@@ -137,6 +137,95 @@ TEST(Write, PassesEveryByteThroughInBlocksOf512) {
   for (const auto& call : calls)
     if (call.call == FileCall::write) write_counts.push_back(call.count);
   EXPECT_EQ(write_counts, (std::vector<uint16_t>{0, 512}));
+}
+
+struct Written {
+  std::string bytes;
+  std::vector<uint16_t> write_counts;
+};
+
+// A file that first gets lead bytes, then the line of literal, quote, a
+// name of the given length and quote, twice; by Write of the joined text, or
+// by the quoted write that makes no text.
+Written write_line_after(size_t lead, std::string_view literal, size_t name_length, Ending ending,
+                         bool quoted) {
+  TempDirectory directory;
+  std::string name;
+  for (size_t i = 0; i < name_length; ++i) name += static_cast<char>('a' + i % 26);
+  std::vector<platform::sim::FileCallRecord> calls;
+  SimRun run = run_in(directory, [&] {
+    open_for_writing(1, "out");
+    write(1, std::string(lead, '.'), Ending::none);
+    for (int i = 0; i < 2; ++i) {
+      if (quoted) {
+        write_quoted(1, literal, "\"", name, ending);
+      } else {
+        Text joined;
+        joined.assign_joined({literal, "\"", name, "\""});
+        write(1, joined.bytes(), ending);
+      }
+    }
+    calls = platform::sim::file_calls();
+  });
+  EXPECT_EQ(run.error_shown(), 0);
+  Written written{directory.read("out"), {}};
+  for (const auto& call : calls)
+    if (call.call == FileCall::write) written.write_counts.push_back(call.count);
+  return written;
+}
+
+TEST(Write, TheQuotedWriteGivesTheBytesAndBlockWritesOfTheJoinedText) {
+  // Lines that end just before, at and just after the buffer's end, and
+  // names of every length that the copy treats in its own way.
+  for (size_t name_length : {0, 1, 3, 4, 7, 8, 15, 16, 31, 32, 33, 600}) {
+    for (Ending ending : {Ending::none, Ending::line_end}) {
+      size_t line = 4 + 2 + name_length + (ending == Ending::line_end ? 2 : 0);
+      for (size_t end : {100, 511, 512, 513}) {
+        size_t lead = (end + 4 * 512 - line) % 512;
+        Written joined = write_line_after(lead, "ren ", name_length, ending, false);
+        Written quoted = write_line_after(lead, "ren ", name_length, ending, true);
+        EXPECT_EQ(quoted.bytes, joined.bytes) << name_length << " " << lead;
+        EXPECT_EQ(quoted.write_counts, joined.write_counts) << name_length << " " << lead;
+      }
+    }
+  }
+}
+
+TEST(Write, TheQuotedWriteRaisesTheJoinsErrorsBeforeWritesOwn) {
+  struct Case {
+    const char* name;
+    size_t name_length;
+    int file_number;
+    size_t store_capacity;
+    ReportCode error;
+  };
+  const size_t longest = max_text_length - 6;
+  const std::vector<Case> cases = {
+      {"too long, file not open", longest + 1, 9, default_string_store_capacity,
+       error::illegal_function_call},
+      {"too long, file open for reading", longest + 1, 2, default_string_store_capacity,
+       error::illegal_function_call},
+      {"longest, file not open", longest, 9, default_string_store_capacity,
+       error::bad_file_name_or_number},
+      {"longest, file open for reading", longest, 2, default_string_store_capacity,
+       error::bad_file_mode},
+      {"no room for the text, file not open", 3000, 9, 5000, error::out_of_string_space},
+      {"room for the text, file not open", 1000, 9, 5000, error::bad_file_name_or_number},
+      {"longest, to the file", longest, 1, default_string_store_capacity, 0},
+  };
+  for (const Case& c : cases) {
+    TempDirectory directory;
+    directory.write("in", "");
+    SimRun run = run_in(directory, [&] {
+      open_for_writing(1, "out");
+      open_for_reading(2, "in");
+      Text name(std::string(c.name_length, 'n'));
+      set_string_store_capacity(c.store_capacity);
+      write_quoted(c.file_number, "exe ", "\"", name.bytes(), Ending::line_end);
+    });
+    set_string_store_capacity(default_string_store_capacity);
+    EXPECT_EQ(run.error_shown(), c.error) << c.name;
+  }
 }
 
 TEST(Write, LongerOldContentsAreReplacedWholeAndTheFileKeptInPlace) {

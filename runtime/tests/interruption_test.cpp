@@ -7,7 +7,6 @@
 
 #include "platform/interrupt_vectors.h"
 #include "platform/keyboard_bios.h"
-#include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_machine.h"
 #include "runtime/console.h"
 #include "runtime/interruption_poll.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/sim/sim_files.h"
+#include "platform/sim/sim_machine.h"
 #include "runtime/tests/sim_run.h"
 
 namespace runtime {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/keyboard_bios.h"
-#include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_machine.h"
 
 // Runs statements of a program on the simulated machine, after the real

@@ -7,8 +7,6 @@
 #include <map>
 #include <string>
 
-#include "platform/sim/sim_files.h"
-#include "platform/sim/sim_keyboard.h"
 #include "platform/sim/sim_machine.h"
 #include "runtime/file_layer.h"
 #include "runtime/interruption_poll.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/sim/sim_machine.h"
 #include "runtime/console.h"
@@ -64,8 +65,9 @@ TEST(Text, TemporariesGiveTheirRoomBack) {
     Text line = join_texts(join_texts(join_texts("ren ", "\""), variable.bytes()), "\"");
     EXPECT_EQ(line.bytes(), "ren \"name\"");
     variable = std::move(line);
-    // A variable joined into again keeps only its new bytes' room.
-    line.assign_joined({"exe ", "\"", "n", "\""});
+    // A variable joined into again keeps only its new bytes' room; the
+    // moved-from one is reused on purpose.
+    line.assign_joined({"exe ", "\"", "n", "\""});  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(line.bytes(), "exe \"n\"");
     line.assign_joined({"x"});
     EXPECT_EQ(string_store_used(), before + 11);
@@ -91,6 +93,50 @@ TEST(Text, LowerCaseCopyAndFindTouchOnlyAsciiLetters) {
   EXPECT_EQ(find_text("xx zu viele dateien", "zu viele dateien"), 4);
   EXPECT_EQ(find_text("zu  viele dateien", "zu viele dateien"), 0);
   EXPECT_EQ(find_text("", "a"), 0);
+}
+
+TEST(Text, FindInTheLowerCaseCopyAgreesWithFindOnTheCopy) {
+  const std::string pattern = "zu viele dateien";
+  std::vector<std::string> texts = {"", "z", "Z", "zu viele dateie", "ZU VIELE DATEIEN",
+                                    "Zu  viele Dateien", "zu viele dateiem", "zZzu viele dateien",
+                                    // Bytes one bit from a letter of the pattern.
+                                    "\xDAu viele dateien", "zu viele d\xC1teien",
+                                    "\x1Au viele dateien", ":u viele dateien",
+                                    "zu viele dateien\xDA"};
+  // The pattern, in both cases, at every place around the eight-byte words.
+  for (size_t at = 0; at < 20; ++at) {
+    texts.push_back(std::string(at, 'y') + "zu viele DATEIEN" + std::string(at % 3, 'x'));
+    texts.push_back(std::string(at, 'Z') + "Zu Viele Dateien");
+    texts.push_back(std::string(at, 'z') + "zu viele dateie");
+  }
+  for (const std::string& text : texts) {
+    for (std::string_view p : {std::string_view(pattern), std::string_view("ZU"),
+                               std::string_view(" viele"), std::string_view("n")}) {
+      Text lowered;
+      lowered.assign_lower_case_copy(text);
+      EXPECT_EQ(find_in_lower_case_copy(text, p), find_text(lowered.bytes(), p))
+          << text << " / " << p;
+    }
+  }
+}
+
+TEST(Text, FindInTheLowerCaseCopyNeedsRoomForTheCopy) {
+  int status = run_redirected([] {
+    set_string_store_capacity(100);
+    Text kept(std::string(60, 'a'));
+    find_in_lower_case_copy(std::string(41, 'b'), "zu");
+  });
+  set_string_store_capacity(default_string_store_capacity);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(report_message(), "Platz f\x81r Zeichenkette nicht ausreichend");
+  // One byte less fits: no report.
+  run_redirected([] {
+    set_string_store_capacity(100);
+    Text kept(std::string(60, 'a'));
+    find_in_lower_case_copy(std::string(40, 'b'), "zu");
+  });
+  EXPECT_EQ(platform::sim::standard_output(), "");
+  set_string_store_capacity(default_string_store_capacity);
 }
 
 }  // namespace

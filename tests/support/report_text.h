@@ -8,7 +8,7 @@ namespace test_support {
 // The three banner lines and the empty line, on redirected output.
 inline const std::string banner =
     "VELTMORA - Rename Liste erzeugen.\r\n"
-    "Linux-Ausgabe, Version 1.2 vom 14.06.2006\r\n"
+    "Linux, Version 1.2 vom 14.06.2006\r\n"
     "Siehe auch https://veltmora.example.org/\r\n"
     "\r\n";
 

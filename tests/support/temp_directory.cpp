@@ -18,7 +18,7 @@ TempDirectory::TempDirectory() {
 TempDirectory::~TempDirectory() {
   std::error_code ignored;
   // Tests make files read-only; removal must still succeed.
-  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
     std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
