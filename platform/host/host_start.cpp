@@ -13,6 +13,7 @@
 #include "platform/host/terminal.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine_boot.h"
+#include "platform/machine_start.h"
 
 namespace platform::host {
 
@@ -74,3 +75,11 @@ void start_host(int argc, char** argv, char** envp) {
 }
 
 }  // namespace platform::host
+
+extern char** environ;
+
+namespace platform {
+
+void start_machine(int argc, char** argv) { host::start_host(argc, argv, environ); }
+
+}  // namespace platform
