@@ -318,7 +318,7 @@ bool start_keyboard_reader() {
   } catch (const std::system_error&) {
     // No memory for the thread's stack (ulimit -v, ulimit -d).
     reader_running = false;
-    if (tty_open.exchange(false)) leave_raw_mode();
+    leave_raw_mode();
     return false;
   }
   return true;
