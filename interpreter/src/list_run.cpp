@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "dos_path.h"
@@ -273,7 +274,14 @@ int run_rename_list(const RenameList& list, const std::string& cwd, const ListRu
     }
     return run_undo(list, options);
   }
-  RenamePlan plan = check_rename_plan(list, cwd);
+  RenamePlan plan;
+  try {
+    plan = check_rename_plan(list, cwd);
+  } catch (const std::bad_alloc&) {
+    say("Speicherkapazität reicht nicht aus");
+    say("Nichts umbenannt");
+    return list_exit::refused;
+  }
   if (!list.problems.empty() || !plan.problems.empty()) {
     std::vector<ListProblem> problems = list.problems;
     problems.insert(problems.end(), plan.problems.begin(), plan.problems.end());
