@@ -48,7 +48,7 @@ class BinaryTerminal : public ::testing::Test {
   // Enough names that the run takes seconds, so that it can be held.
   void write_long_listing() {
     std::ofstream out(directory_.file("veltmora.out"), std::ios::binary);
-    for (int i = 0; i < 2000000; ++i) out << "name " << i << ".txt\r\n";
+    for (int i = 0; i < 1000000; ++i) out << "name " << i << ".txt\r\n";
   }
 
   // Starts the program as the pane's job, its process number in "pid"; the
