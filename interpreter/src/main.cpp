@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <new>
 #include <string>
 
 #include "command_line.h"
@@ -13,6 +14,7 @@
 #include "exit_codes.h"
 #include "platform/ascii_case.h"
 #include "platform/locale_charset.h"
+#include "printable.h"
 #include "redirection.h"
 
 namespace {
@@ -67,8 +69,7 @@ std::optional<std::string> current_directory() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a killed process
+int run(int argc, char** argv) {
   const auto command = command_text(argc, argv);
   if (!command) {
     say("Aufruf: veltmora-cmd /C <Befehl>");
@@ -99,7 +100,11 @@ int main(int argc, char** argv) {
 
   const DirOutcome outcome = run_dir(parsed.patterns, parsed.options, *cwd);
   for (const std::string& message : outcome.messages) say(message);
-  if (!write_all(out_fd, outcome.output)) {
+  // On a terminal a name must not move the cursor; a file gets the bytes.
+  const std::string shown =
+      ::isatty(out_fd) ? printable_listing(outcome.output, platform::locale_charset() == "UTF-8")
+                       : std::string();
+  if (!write_all(out_fd, shown.empty() ? std::string_view(outcome.output) : shown)) {
     say("Schreibfehler in der Ausgabe");
     return exit_code::output_failed;
   }
@@ -108,4 +113,14 @@ int main(int argc, char** argv) {
     return exit_code::output_failed;
   }
   return outcome.exit_code;
+}
+
+int main(int argc, char** argv) {
+  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a killed process
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    say("Speicherkapazität reicht nicht aus");
+    return exit_code::output_failed;
+  }
 }
