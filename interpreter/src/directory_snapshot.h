@@ -43,6 +43,8 @@ class DirectorySnapshot {
   bool known(std::string_view name) const;
   // The folded name, added when it is new.
   Name& name(std::string_view name);
+  // Room for `count` names more, so that adding them never rehashes.
+  void expect_names(std::size_t count) { names_.reserve(names_.size() + count); }
 
   Entry& entry(std::uint32_t index) { return entries_[index]; }
   const Entry& entry(std::uint32_t index) const { return entries_[index]; }

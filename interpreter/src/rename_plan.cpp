@@ -97,6 +97,7 @@ class Checker {
     identities_.reserve(list_.renames.size());
     for (const ListRename& rename : list_.renames) take_source(rename);
     check_same_files();
+    for (Workspace& work : work_) work.snapshot.expect_names(work.entries.size());
     for (std::uint32_t i = 0; i < entries_.size(); ++i) check_target(i);
     plan_.files = entries_.size();
     if (plan_.problems.empty()) order();
