@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <deque>
@@ -113,7 +115,10 @@ class Checker {
 
   std::uint32_t open_directory(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return no_index;
+    if (fd < 0) {
+      too_many_open_ = too_many_open_ || errno == EMFILE || errno == ENFILE;
+      return no_index;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
       ::close(fd);
@@ -200,7 +205,9 @@ class Checker {
       directory = directory_of("", nullptr);
     }
     if (directory == no_index)
-      return problem(rename.line, "Pfad nicht gefunden - " + printable(source));
+      return problem(rename.line, (too_many_open_ ? "Zu viele Verzeichnisse offen - "
+                                                  : "Pfad nicht gefunden - ") +
+                                      printable(source));
     const PlanDirectory& place = plan_.directories[directory];
     if (!fits_undo_list(place.path))
       return problem(rename.line,
@@ -362,11 +369,19 @@ class Checker {
   std::uint32_t last_directory_ = no_index;
   std::unordered_map<FileIdentity, std::uint32_t, IdentityHash> directory_by_identity_;
   std::vector<std::pair<FileIdentity, std::size_t>> identities_;  // with their lines
+  bool too_many_open_ = false;
 };
 
 }  // namespace
 
 RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd) {
+  // Each directory stays open for the run; a list from a large /s listing
+  // names many of them.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
   return Checker(list, cwd).run();
 }
 
