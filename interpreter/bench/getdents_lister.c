@@ -4,7 +4,6 @@
  *
  *   veltmora-lister-minimal OUTPUT
  */
-#define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdlib.h>

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <string>
-
 #include "dir_options.h"
 #include "listing.h"
 
 namespace veltmora::cmd {
 
-// The listing's bytes: CR LF after every line. Bare form is one name per
-// line (with /s its full DOS path); otherwise a block per directory.
-std::string format_listing(const Listing& listing, const DirOptions& options);
+// Writes the listing's bytes to fd: CR LF after every line. Bare form is
+// one name per line (with /s its full DOS path); otherwise a block per
+// directory. False when a write fails.
+bool write_listing(int fd, const Listing& listing, const DirOptions& options);
 
 }  // namespace veltmora::cmd

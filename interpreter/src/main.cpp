@@ -3,7 +3,6 @@
 // another program.
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <string>
@@ -11,6 +10,7 @@
 #include "command_line.h"
 #include "dir_command.h"
 #include "exit_codes.h"
+#include "listing_format.h"
 #include "platform/ascii_case.h"
 #include "platform/locale_charset.h"
 #include "redirection.h"
@@ -23,18 +23,6 @@ using namespace veltmora::cmd;
 void say(const std::string& message) {
   const std::string line = platform::in_locale_charset("veltmora-cmd: " + message + "\n");
   [[maybe_unused]] const auto ignored = ::write(STDERR_FILENO, line.data(), line.size());
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // "/C dir ..." arrives as two arguments; be lenient when the command is split
@@ -99,7 +87,7 @@ int main(int argc, char** argv) {
 
   const DirOutcome outcome = run_dir(parsed.patterns, parsed.options, *cwd);
   for (const std::string& message : outcome.messages) say(message);
-  if (!write_all(out_fd, outcome.output)) {
+  if (!write_listing(out_fd, outcome.listing, parsed.options)) {
     say("Schreibfehler in der Ausgabe");
     return exit_code::output_failed;
   }
