@@ -14,26 +14,35 @@ using runtime::Ending;
 using runtime::interruption_poll;
 using runtime::write_text;
 
+namespace {
+
+// The version line names the system the program was built for.
+#ifdef _WIN32
+constexpr const char* version_line = "Windows, Version 1.2 vom 14.06.2006";
+#else
+constexpr const char* version_line = "Linux, Version 1.2 vom 14.06.2006";
+#endif
+
+}  // namespace
+
 void run_main_sequence() {
   interruption_poll();
   runtime::screen_clear();
   interruption_poll();
   write_text("VELTMORA - Rename Liste erzeugen.", Ending::line_end);
   interruption_poll();
-  write_text("Linux, Version 1.2 vom 14.06.2006", Ending::line_end);
+  write_text(version_line, Ending::line_end);
   interruption_poll();
   write_text("Siehe auch https://veltmora.example.org/", Ending::line_end);
   interruption_poll();
   write_text("", Ending::line_end);
-  run_listing_step();
-
-  runtime::Text name_line;
-  float file_count = 0.0f;
-  run_generation_stage(run_variables().quote_text.bytes(), name_line, file_count);
+  RunVariables variables;
+  run_listing_step(variables);
+  run_generation_stage(variables);
 
   interruption_poll();
   write_text("Dateien:", Ending::none);
-  runtime::write_number(file_count, Ending::line_end);
+  runtime::write_number(variables.file_count, Ending::line_end);
   interruption_poll();
   write_text("Ausgaben stehen in der Datei VELTMORA.AUS und VELTMORA.AUT", Ending::line_end);
   interruption_poll();

@@ -3,11 +3,11 @@
 #include <iconv.h>
 #include <langinfo.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
+
+#include "platform/ascii_case.h"
 
 namespace platform {
 
@@ -22,9 +22,8 @@ std::string ctype_variable() {
   return {};
 }
 
-bool names_utf8(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+bool names_utf8(std::string_view variable) {
+  std::string name = to_lower_ascii(variable);
   return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
 }
 

@@ -1,0 +1,7 @@
+#include "platform/dos_types.h"
+
+namespace platform {
+
+DosVersion dos_get_version() { return DosVersion{5, 0}; }
+
+}  // namespace platform

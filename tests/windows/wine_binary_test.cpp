@@ -1,0 +1,125 @@
+// The real Windows program under Wine, with Wine's own cmd.exe as COMSPEC
+// writing the listing, over trees of real files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/windows/windows_child.h"
+
+namespace {
+
+using windows_test::ChildResult;
+using windows_test::TempTree;
+
+const std::string banner =
+    "VELTMORA - Rename Liste erzeugen.\r\n"
+    "Windows, Version 1.2 vom 14.06.2006\r\n"
+    "Siehe auch https://veltmora.example.org/\r\n"
+    "\r\n";
+const std::string location = " in Zeile Keine Zeilennummer in Modul VELTMORA an Adresse ";
+
+ChildResult run_veltmora(const TempTree& tree, const std::wstring& arguments) {
+  return windows_test::run_child(L"\"" + windows_test::veltmora_exe() + L"\" " + arguments,
+                                 tree.path());
+}
+
+// The report line at the end of the output: message, location, an address
+// of four and four hexadecimal digits, line end.
+bool ends_with_report(const std::string& out, const std::string& message) {
+  const std::string head = "\r\n" + message + location;
+  size_t at = out.rfind(head);
+  if (at == std::string::npos || out.size() != at + head.size() + 11) return false;
+  std::string address = out.substr(at + head.size(), 9);
+  for (size_t i = 0; i < 9; ++i) {
+    char c = address[i];
+    bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (i == 4 ? c != ':' : !hex) return false;
+  }
+  return out.substr(out.size() - 2) == "\r\n";
+}
+
+class WineRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::wstring comspec = windows_test::system_comspec();
+    ASSERT_GE(comspec.size(), 7u);
+    for (wchar_t& c : comspec) c = static_cast<wchar_t>(towlower(c));
+    ASSERT_EQ(comspec.substr(comspec.size() - 7), L"cmd.exe") << "COMSPEC is not cmd.exe";
+  }
+  TempTree tree_;
+};
+
+TEST_F(WineRun, ListingAndListsByteForByteInCmdsNameOrder) {
+  for (const wchar_t* name : {L"b.txt", L"A.TXT", L"c d.txt", L"Zebra.TXT", L"x.dat"})
+    tree_.write(name, "");
+  ChildResult run = run_veltmora(tree_, L"*.txt");
+  EXPECT_EQ(run.exit_code, 0u);
+  EXPECT_EQ(
+      run.standard_output,
+      banner + "Dateien: 4 \r\nAusgaben stehen in der Datei VELTMORA.AUS und VELTMORA.AUT\r\n");
+  EXPECT_EQ(tree_.read(L"veltmora.out"), "A.TXT\r\nb.txt\r\nc d.txt\r\nZebra.TXT\r\n");
+  EXPECT_EQ(tree_.read(L"veltmora.aus"),
+            "ren \"A.TXT\" \"A.TXT\"\r\nren \"b.txt\" \"b.txt\"\r\n"
+            "ren \"c d.txt\" \"c d.txt\"\r\nren \"Zebra.TXT\" \"Zebra.TXT\"\r\n");
+  EXPECT_EQ(tree_.read(L"veltmora.aur"),
+            "ren \"A.TXT\" - \"A.TXT\" \"A.TXT\"\r\nren \"b.txt\" - \"b.txt\" \"b.txt\"\r\n"
+            "ren \"c d.txt\" - \"c d.txt\" \"c d.txt\"\r\n"
+            "ren \"Zebra.TXT\" - \"Zebra.TXT\" \"Zebra.TXT\"\r\n");
+  EXPECT_EQ(tree_.read(L"veltmora.aut"),
+            "exe \"A.TXT\"\r\nexe \"b.txt\"\r\nexe \"c d.txt\"\r\nexe \"Zebra.TXT\"\r\n");
+}
+
+// An unclosed quote in the tail swallows the redirection: cmd writes no
+// listing, and the run ends with the report before any list is made.
+TEST_F(WineRun, MissingListingIsReportedAndNoListIsMade) {
+  tree_.write(L"a.txt", "");
+  ChildResult run = run_veltmora(tree_, L"\"a.txt");
+  EXPECT_EQ(run.exit_code, 1u);
+  EXPECT_EQ(run.standard_output.substr(0, banner.size()), banner);
+  EXPECT_TRUE(ends_with_report(run.standard_output, "Datei nicht gefunden")) << run.standard_output;
+  EXPECT_FALSE(tree_.exists(L"veltmora.out"));
+  EXPECT_FALSE(tree_.exists(L"veltmora.aus"));
+}
+
+TEST_F(WineRun, TailOf98BytesRunsAndOf99EndsTheRunBeforeTheInterpreter) {
+  std::wstring pattern(94, L'x');
+  ChildResult fits = run_veltmora(tree_, pattern + L".txt");
+  EXPECT_EQ(fits.exit_code, 0u);
+  EXPECT_TRUE(tree_.exists(L"veltmora.out"));
+
+  TempTree other;
+  ChildResult too_long = run_veltmora(other, L"x" + pattern + L".txt");
+  EXPECT_EQ(too_long.exit_code, 1u);
+  EXPECT_EQ(too_long.standard_output.substr(0, banner.size() + 2), banner + "\r\n");
+  EXPECT_TRUE(ends_with_report(too_long.standard_output, "Unzul\x84ssiger Funktionsaufruf"))
+      << too_long.standard_output;
+  EXPECT_FALSE(other.exists(L"veltmora.out"));
+}
+
+// The rename list as a user takes it: edited, saved as a batch file and run
+// by the real cmd.exe, which renames the files on disk.
+TEST_F(WineRun, EditedRenameListRunsAsABatchFileInCmd) {
+  tree_.write(L"a.txt", "first");
+  tree_.write(L"b c.txt", "second");
+  ASSERT_EQ(run_veltmora(tree_, L"*.txt").exit_code, 0u);
+  std::string list = tree_.read(L"veltmora.aus");
+  ASSERT_EQ(list, "ren \"a.txt\" \"a.txt\"\r\nren \"b c.txt\" \"b c.txt\"\r\n");
+  std::string edited;
+  for (size_t begin = 0; begin < list.size();) {
+    size_t end = list.find("\r\n", begin);
+    std::string line = list.substr(begin, end - begin);
+    size_t second = line.rfind(" \"");
+    edited += line.substr(0, second) + " \"neu " + line.substr(second + 2) + "\r\n";
+    begin = end + 2;
+  }
+  tree_.write(L"umbenennen.bat", edited);
+  ChildResult renamed = windows_test::run_child(
+      L"\"" + windows_test::system_comspec() + L"\" /C umbenennen.bat", tree_.path());
+  EXPECT_EQ(renamed.exit_code, 0u) << renamed.standard_output;
+  EXPECT_EQ(tree_.read(L"neu a.txt"), "first");
+  EXPECT_EQ(tree_.read(L"neu b c.txt"), "second");
+  EXPECT_FALSE(tree_.exists(L"a.txt"));
+  EXPECT_FALSE(tree_.exists(L"b c.txt"));
+}
+
+}  // namespace
