@@ -18,9 +18,13 @@ constexpr std::string_view line_end = "\r\n";
 // that the listing is never held a second time as text.
 constexpr std::size_t piece_size = 256 * 1024;
 
+// Pieces end with whole lines, so a terminal's escaping, which works line by
+// line, gives what it gives for the whole listing.
 class Output {
  public:
-  explicit Output(int fd) : fd_(fd) { bytes_.reserve(piece_size + 1024); }
+  explicit Output(const ListingTarget& target) : target_(target) {
+    bytes_.reserve(piece_size + 1024);
+  }
 
   std::string& bytes() { return bytes_; }
 
@@ -36,9 +40,11 @@ class Output {
 
  private:
   void flush() {
-    std::string_view rest = bytes_;
+    const std::string shown =
+        target_.terminal ? printable_listing(bytes_, target_.utf8_terminal) : std::string();
+    std::string_view rest = target_.terminal ? std::string_view(shown) : std::string_view(bytes_);
     while (ok_ && !rest.empty()) {
-      const ssize_t written = ::write(fd_, rest.data(), rest.size());
+      const ssize_t written = ::write(target_.fd, rest.data(), rest.size());
       if (written < 0 && errno == EINTR) continue;
       if (written < 0) ok_ = false;
       if (written > 0) rest.remove_prefix(static_cast<std::size_t>(written));
@@ -46,7 +52,7 @@ class Output {
     bytes_.clear();
   }
 
-  int fd_;
+  const ListingTarget& target_;
   std::string bytes_;
   bool ok_ = true;
 };
@@ -131,8 +137,8 @@ void format_long(const Listing& listing, const DirOptions& options, Output& outp
 
 }  // namespace
 
-bool write_listing(int fd, const Listing& listing, const DirOptions& options) {
-  Output output(fd);
+bool write_listing(const ListingTarget& target, const Listing& listing, const DirOptions& options) {
+  Output output(target);
   if (options.bare)
     format_bare(listing, options, output);
   else

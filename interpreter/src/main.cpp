@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <csignal>
+#include <new>
 #include <string>
 
 #include "command_line.h"
@@ -55,8 +56,7 @@ std::optional<std::string> current_directory() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a killed process
+int run(int argc, char** argv) {
   const auto command = command_text(argc, argv);
   if (!command) {
     say("Aufruf: veltmora-cmd /C <Befehl>");
@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
 
   const DirOutcome outcome = run_dir(parsed.patterns, parsed.options, *cwd);
   for (const std::string& message : outcome.messages) say(message);
-  if (!write_listing(out_fd, outcome.listing, parsed.options)) {
+  // On a terminal a name must not move the cursor; a file gets the bytes.
+  const ListingTarget target{out_fd, ::isatty(out_fd) == 1, platform::locale_charset() == "UTF-8"};
+  if (!write_listing(target, outcome.listing, parsed.options)) {
     say("Schreibfehler in der Ausgabe");
     return exit_code::output_failed;
   }
@@ -96,4 +98,14 @@ int main(int argc, char** argv) {
     return exit_code::output_failed;
   }
   return outcome.exit_code;
+}
+
+int main(int argc, char** argv) {
+  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a killed process
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    say("Speicherkapazität reicht nicht aus");
+    return exit_code::output_failed;
+  }
 }
