@@ -1,5 +1,7 @@
 #include "app/generation_stage.h"
 
+#include <string_view>
+
 #include "runtime/console.h"
 #include "runtime/file_layer.h"
 #include "runtime/interruption_poll.h"
@@ -19,7 +21,9 @@ using runtime::interruption_poll;
 
 }  // namespace
 
-void run_generation_stage(std::string_view q, runtime::Text& name_line, float& file_count) {
+void run_generation_stage(RunVariables& variables) {
+  runtime::Text& name_line = variables.name_line;
+  float& file_count = variables.file_count;
   interruption_poll();
   runtime::open_for_reading(listing_file, "veltmora.out");
   interruption_poll();
@@ -28,6 +32,7 @@ void run_generation_stage(std::string_view q, runtime::Text& name_line, float& f
   runtime::open_for_writing(aut_list, "veltmora.aut");
   interruption_poll();
   file_count = 0.0f;
+  const std::string_view q = variables.quote_text.bytes();
   // The loop's lower-case copy and joined texts are used up as soon as they
   // are made: each is checked as it would be made, and its bytes go straight
   // where the operation that takes it would put them.

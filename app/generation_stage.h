@@ -1,8 +1,6 @@
 #pragma once
 
-#include <string_view>
-
-#include "runtime/text.h"
+#include "app/run_variables.h"
 
 // The generation stage: the listing file read name line by name line, and
 // for every name that is not the interpreter's "zu viele dateien" line, one
@@ -14,7 +12,8 @@ namespace app {
 inline float raised_count(float count) { return count + 1.0f; }
 
 // Opens the listing file and the lists and runs the loop to the end of the
-// listing; returns with all four files open and the count set.
-void run_generation_stage(std::string_view quote_text, runtime::Text& name_line, float& file_count);
+// listing with the quote text; returns with all four files open, the last
+// name line read and the file count set.
+void run_generation_stage(RunVariables& variables);
 
 }  // namespace app

@@ -1,15 +1,13 @@
 #include "app/listing_step.h"
 
-#include "app/run_variables.h"
-#include "runtime/command_line.h"
 #include "runtime/command_tail.h"
 #include "runtime/interruption_poll.h"
+#include "runtime/run_command_line.h"
 #include "runtime/text.h"
 
 namespace app {
 
-void run_listing_step() {
-  RunVariables& variables = run_variables();
+void run_listing_step(RunVariables& variables) {
   runtime::interruption_poll();
   variables.quote_text = runtime::make_one_character_text(34);
   runtime::interruption_poll();

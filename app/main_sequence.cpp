@@ -36,15 +36,13 @@ void run_main_sequence() {
   write_text("Siehe auch https://veltmora.example.org/", Ending::line_end);
   interruption_poll();
   write_text("", Ending::line_end);
-  run_listing_step();
-
-  runtime::Text name_line;
-  float file_count = 0.0f;
-  run_generation_stage(run_variables().quote_text.bytes(), name_line, file_count);
+  RunVariables variables;
+  run_listing_step(variables);
+  run_generation_stage(variables);
 
   interruption_poll();
   write_text("Dateien:", Ending::none);
-  runtime::write_number(file_count, Ending::line_end);
+  runtime::write_number(variables.file_count, Ending::line_end);
   interruption_poll();
   write_text("Ausgaben stehen in der Datei VELTMORA.AUS und VELTMORA.AUT", Ending::line_end);
   interruption_poll();

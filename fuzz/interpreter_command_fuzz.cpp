@@ -25,7 +25,7 @@ std::string sandbox;
 // Every file of the sandbox with its size and contents.
 std::map<std::string, std::string> snapshot() {
   std::map<std::string, std::string> files;
-  for (auto& entry : fs::recursive_directory_iterator(sandbox)) {
+  for (const auto& entry : fs::recursive_directory_iterator(sandbox)) {
     std::ifstream in(entry.path(), std::ios::binary);
     files[entry.path().string()] =
         entry.is_directory() ? "<dir>" : std::string(std::istreambuf_iterator<char>(in), {});

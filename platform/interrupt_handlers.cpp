@@ -14,14 +14,9 @@ std::vector<Handler> program_handlers;
 std::array<Handler, 256> system_handlers{};
 std::array<FarPtr, 256> boot_addresses{};
 
-// The program's handlers lie behind its PSP, 16 bytes apart.
-constexpr uint16_t code_segment_after_psp = 0x10;
+// The program's handlers lie in its code segment, 16 bytes apart.
 constexpr uint16_t first_handler_offset = 0x0100;
 constexpr uint16_t handler_spacing = 0x10;
-
-uint16_t program_code_segment() {
-  return static_cast<uint16_t>(psp_segment() + code_segment_after_psp);
-}
 
 }  // namespace
 

@@ -25,6 +25,12 @@ void load_program(const std::vector<std::string>& arguments,
 // DOS 62h: the segment of the running program's PSP.
 uint16_t psp_segment();
 
+// The PSP in paragraphs; the program's code segment starts right behind it.
+inline constexpr uint16_t psp_paragraphs = psp_size / 16;
+inline uint16_t program_code_segment() {
+  return static_cast<uint16_t>(psp_segment() + psp_paragraphs);
+}
+
 // True when the joined arguments do not fit the PSP's tail field: longer
 // than it, or holding a carriage return, which would end the tail early. A
 // tail too long holds its first 127 bytes with no carriage return; neither

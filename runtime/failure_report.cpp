@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/dos_io.h"
+#include "runtime/direct_output.h"
 #include "runtime/message_table.h"
 #include "runtime/termination.h"
 
@@ -24,17 +24,14 @@ uint16_t key_of(ReportCode code) {
 
 }  // namespace
 
-void write_direct(std::string_view text) {
-  for (char c : text) platform::dos_direct_console_output(static_cast<uint8_t>(c));
-}
-
 void report_failure(ReportCode code, FailingPlace place) {
   put("\r\n");
   put(message_text(key_of(code)));
   if (code < report::first_refusal) {
-    for (uint16_t key : {0x8008, 0x800A, 0x9400, 0x800B}) put(message_text(key));
+    using namespace message_key;
+    for (uint16_t key : {in, line, no_line_number, module}) put(message_text(key));
     put("VELTMORA");
-    put(message_text(0x800C));
+    put(message_text(at_address));
     put_hex(place.segment);
     put(":");
     put_hex(place.offset);

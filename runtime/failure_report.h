@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "runtime/report_code.h"
 
@@ -15,9 +14,5 @@ struct FailingPlace {
 
 // Prints the report of the code on standard output, then ends the run.
 [[noreturn]] void report_failure(ReportCode code, FailingPlace place);
-
-// Writes bytes to standard output by direct console output (DOS 06h): they
-// follow a redirection and are never echoed to the printer.
-void write_direct(std::string_view text);
 
 }  // namespace runtime

@@ -126,6 +126,9 @@ void block_write(OpenFile& file, bool closing) {
   platform::DosAnswer answer = platform::dos_write(file.handle, file.buffer.data(), waiting);
   if (!answer.ok()) fail(denied_error());
   if (answer.value < waiting) {
+    // The file leaves the open files before the error is raised, so that the
+    // end of the run neither writes nor closes it a second time; one that
+    // Close all is shutting has left them already.
     std::unique_ptr<OpenFile> taken = closing ? nullptr : take_out(file);
     (void)platform::dos_close_file(file.handle);
     raise_error(error::disk_full);

@@ -1,7 +1,7 @@
 #include "runtime/interruption.h"
 
 #include "platform/dos_keyboard.h"
-#include "runtime/failure_report.h"
+#include "runtime/direct_output.h"
 #include "runtime/message_table.h"
 #include "runtime/termination.h"
 

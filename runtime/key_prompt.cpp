@@ -1,14 +1,13 @@
 #include "runtime/key_prompt.h"
 
 #include "platform/dos_keyboard.h"
-#include "runtime/failure_report.h"
+#include "runtime/direct_output.h"
 #include "runtime/message_table.h"
 
 namespace runtime {
 
 namespace {
 
-constexpr uint16_t prompt_key = 0x8007;
 constexpr int delay_rounds = 200;
 constexpr int counts_per_round = 1000;
 
@@ -25,7 +24,7 @@ void busy_delay() {
 
 void key_prompt() {
   write_direct("\r\n");
-  write_direct(message_text(prompt_key));
+  write_direct(message_text(message_key::press_any_key));
   busy_delay();
   platform::dos_flush_and_read_key();
   write_direct("\r\n");

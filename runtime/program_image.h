@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "platform/program_prefix.h"
+
 // The program's image in its memory block, as DOS loaded it: the PSP, the
 // code, then the data segment of at most 64 KB with the stack in it. The
 // run's texts lie above it.
 namespace runtime::program_image {
 
-inline constexpr uint32_t psp_paragraphs = 0x10;
+using platform::psp_paragraphs;
 inline constexpr uint32_t code_paragraphs = 0x0280;
 inline constexpr uint32_t data_paragraphs = 0x1000;
 inline constexpr uint32_t data_segment_limit = data_paragraphs * 16;

@@ -15,7 +15,7 @@ namespace {
 FailingPlace place_of(const void* return_address) {
   auto base = reinterpret_cast<uintptr_t>(&raise_error);
   auto offset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(return_address) - base);
-  return FailingPlace{static_cast<uint16_t>(platform::psp_segment() + 0x10), offset};
+  return FailingPlace{platform::program_code_segment(), offset};
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ inline constexpr ReportCode first_refusal = 0x9800;
 // The numbered run-time errors that this program raises.
 namespace error {
 inline constexpr ReportCode illegal_function_call = 5;
+inline constexpr ReportCode overflow = 6;
 inline constexpr ReportCode out_of_memory = 7;
+inline constexpr ReportCode division_by_zero = 11;
 inline constexpr ReportCode out_of_string_space = 14;
 inline constexpr ReportCode device_timeout = 24;
 inline constexpr ReportCode device_fault = 25;

@@ -36,8 +36,8 @@ FarPtr before_divide_error, before_overflow, before_critical_error;
 // The keyboard, timer and tick vectors in force before the command.
 FarPtr held_timer, held_keyboard, held_timer_tick;
 
-void divide_error_handler() { raise_error(11); }
-void overflow_handler() { raise_error(6); }
+void divide_error_handler() { raise_error(error::division_by_zero); }
+void overflow_handler() { raise_error(error::overflow); }
 
 // The floating-point emulation's entry points: the run does no arithmetic
 // through them, but they are taken over and given back as its others are.

@@ -12,12 +12,14 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/report_text.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
 
@@ -169,37 +171,43 @@ INSTANTIATE_TEST_SUITE_P(Signals, BinarySignal, ::testing::Values(SIGTERM, SIGHU
 
 struct SizeLimitCase {
   const char* name;
-  List full;                  // the list that meets the limit
-  std::vector<List> devices;  // lists sent to /dev/null, which has no size limit
+  List full;  // the list that meets the limit
+  // The limit: the process's file size limit, which every list meets at the
+  // same size, or a disk of its own under that list alone.
+  bool own_disk;
 };
 
 class BinarySizeLimit : public ::testing::TestWithParam<SizeLimitCase> {};
 
 TEST_P(BinarySizeLimit, KeepsEveryAcceptedByteAndTheOtherListsUpToTheFailingStatement) {
   const SizeLimitCase& c = GetParam();
-  // Not a multiple of 512: the failing block goes partly onto the disk.
-  constexpr long long limit = 70001;
+  // Not a multiple of 512: the failing block goes partly onto the disk. A
+  // small disk has room for whole pages only.
+  const long long limit = c.own_disk ? 69632 : 70001;
   constexpr int names = 20000;
   TempDirectory directory;
   write_listing(directory, names);
-  for (List device : c.devices)
-    ASSERT_EQ(::symlink("/dev/null", directory.file(list_files[device]).c_str()), 0);
   test_support::ChildRun run = program_run(directory);
-  run.file_size_limit = limit;
+  std::unique_ptr<test_support::FileOnSmallDisk> disk;
+  if (c.own_disk) {
+    disk = std::make_unique<test_support::FileOnSmallDisk>(directory.file(list_files[c.full]),
+                                                           static_cast<size_t>(limit));
+    if (!disk->mounted()) GTEST_SKIP() << "no right to mount a small disk";
+  } else {
+    run.file_size_limit = limit;
+  }
   test_support::ChildResult result = test_support::run_child(VELTMORA_BINARY, run);
   EXPECT_EQ(result.exit_status, 1);
   expect_failure_report(result.standard_output, "Diskette/Festplatte voll");
   Lists found = read_lists(directory);
   Lists expected = lists_at_size_limit(c.full, limit, names);
-  for (int l = aur; l <= aut; ++l)
-    if (std::find(c.devices.begin(), c.devices.end(), l) == c.devices.end())
-      expect_same_bytes(found[l], expected[l], list_files[l]);
+  for (int l = aur; l <= aut; ++l) expect_same_bytes(found[l], expected[l], list_files[l]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, BinarySizeLimit,
-                         ::testing::Values(SizeLimitCase{"InTheAurList", aur, {}},
-                                           SizeLimitCase{"InTheAusList", aus, {aur}},
-                                           SizeLimitCase{"InTheAutList", aut, {aur, aus}}),
+                         ::testing::Values(SizeLimitCase{"InTheAurList", aur, false},
+                                           SizeLimitCase{"InTheAusList", aus, true},
+                                           SizeLimitCase{"InTheAutList", aut, true}),
                          [](const ::testing::TestParamInfo<SizeLimitCase>& info) {
                            return info.param.name;
                          });

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "tests/support/child_process.h"
 #include "tests/support/report_text.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
 
@@ -30,30 +32,35 @@ const std::string prompt_on_terminal =
     "Beliebige Taste zum Fortsetzen dr\xC3\xBC"
     "cken";
 
+// A case's fixture; a full disk stays mounted for the run.
+using Disk = std::unique_ptr<test_support::FileOnSmallDisk>;
+
 struct FailureCase {
   const char* name;
   const char* message;  // code page 437
-  void (*prepare)(const TempDirectory&);
+  Disk (*prepare)(const TempDirectory&);
 };
 
-void missing_listing(const TempDirectory&) {}
-void read_only_list(const TempDirectory& d) {
+Disk missing_listing(const TempDirectory&) { return nullptr; }
+Disk read_only_list(const TempDirectory& d) {
   d.write("veltmora.out", "a.txt\r\n");
   d.write("veltmora.aus", "");
   ::chmod(d.file("veltmora.aus").c_str(), 0444);
+  return nullptr;
 }
-void full_disk(const TempDirectory& d) {
+Disk full_disk(const TempDirectory& d) {
   std::string listing;
   for (int i = 0; i < 100; ++i) listing += "name " + std::to_string(i) + ".txt\r\n";
   d.write("veltmora.out", listing);
-  (void)::symlink("/dev/full", d.file("veltmora.aur").c_str());
+  return std::make_unique<test_support::FileOnSmallDisk>(d.file("veltmora.aur"), 0);
 }
 
 class BinaryReport : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(BinaryReport, RedirectedOutputHoldsTheBannerAndTheReportLineAndNoPrompt) {
   TempDirectory directory;
-  GetParam().prepare(directory);
+  Disk disk = GetParam().prepare(directory);
+  if (disk && !disk->mounted()) GTEST_SKIP() << "no right to mount a small disk";
   test_support::ChildRun run;
   run.arguments = {"*.txt"};
   run.directory = directory.path();

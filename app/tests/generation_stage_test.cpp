@@ -27,10 +27,13 @@ Lists generate(const std::string& listing) {
   TempDirectory directory;
   directory.write("veltmora.out", listing);
   Lists lists;
+  RunVariables variables;
+  variables.file_count = lists.count;
   SimRun run = run_in(directory, [&] {
-    runtime::Text name_line;
-    run_generation_stage("\"", name_line, lists.count);
+    variables.quote_text = runtime::Text("\"");
+    run_generation_stage(variables);
   });
+  lists.count = variables.file_count;
   lists.error = run.error_shown();
   lists.aur = directory.read("veltmora.aur");
   lists.aus = directory.read("veltmora.aus");
@@ -92,9 +95,9 @@ TEST(GenerationStage, OpensTheListingAndTheListsInTheirOrder) {
   directory.write("veltmora.out", "");
   std::vector<std::string> opened;
   run_in(directory, [&] {
-    runtime::Text name_line;
-    float count = 0;
-    run_generation_stage("\"", name_line, count);
+    RunVariables variables;
+    variables.quote_text = runtime::Text("\"");
+    run_generation_stage(variables);
     for (const auto& call : platform::sim::file_calls())
       if (call.call == platform::sim::FileCall::open) opened.push_back(call.name);
   });

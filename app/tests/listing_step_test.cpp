@@ -19,6 +19,7 @@ using platform::sim::exec_calls;
 struct StepRun {
   int exit_status = -1;
   std::string output;
+  std::string quote_text;
 };
 
 StepRun run_step(const std::vector<std::string>& arguments) {
@@ -29,12 +30,14 @@ StepRun run_step(const std::vector<std::string>& arguments) {
   machine.current_directory = directory.path();
   platform::sim::boot(machine);
   StepRun run;
-  run.exit_status = platform::sim::run_to_end([] {
+  RunVariables variables;
+  run.exit_status = platform::sim::run_to_end([&] {
     runtime::start_up();
-    run_listing_step();
+    run_listing_step(variables);
     runtime::terminate_run(runtime::report::normal_end);
   });
   run.output = platform::sim::standard_output();
+  run.quote_text = variables.quote_text.bytes();
   return run;
 }
 
@@ -62,9 +65,15 @@ TEST(ListingStep, RunsDirWithTheTailBareInNameOrderIntoTheListingFile) {
     EXPECT_EQ(run.exit_status, 0) << run.output;
     ASSERT_EQ(exec_calls().size(), 1u);
     EXPECT_EQ(exec_calls()[0].command_tail, interpreter_tail(c.command));
-    EXPECT_EQ(run_variables().quote_text.bytes(), "\"");
+    EXPECT_EQ(run.quote_text, "\"");
   }
-  EXPECT_EQ(interpreter_tail("dir *.TXT /b /o:n >veltmora.out")[0], '\x22');
+}
+
+TEST(ListingStep, TheInterpreterTailCountsItsBytesBeforeTheCarriageReturn) {
+  StepRun run = run_step({"*.txt"});
+  EXPECT_EQ(run.exit_status, 0) << run.output;
+  ASSERT_EQ(exec_calls().size(), 1u);
+  EXPECT_EQ(exec_calls()[0].command_tail, "\x22/C dir *.TXT /b /o:n >veltmora.out\r");
 }
 
 TEST(ListingStep, ATailOf98BytesRunsAnd99IsError5BeforeTheInterpreterIsLookedFor) {

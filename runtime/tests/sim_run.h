@@ -23,7 +23,7 @@ struct SimRun {
   ReportCode error_shown() const {
     for (ReportCode code = 1; code <= 255; ++code) {
       std::string line = "\r\n" + std::string(message_text(numbered_error_key_base + code)) +
-                         std::string(message_text(0x8008));
+                         std::string(message_text(message_key::in));
       if (output.compare(0, line.size(), line) == 0) return code;
     }
     return 0;

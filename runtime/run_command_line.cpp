@@ -1,4 +1,4 @@
-#include "runtime/command_line.h"
+#include "runtime/run_command_line.h"
 
 #include <cstdint>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "runtime/command_line_memory.h"
 #include "runtime/console.h"
 #include "runtime/ctrl_break_setting.h"
+#include "runtime/program_image.h"
 #include "runtime/raise_error.h"
 #include "runtime/run_handlers.h"
 
@@ -23,7 +24,8 @@ using platform::FarPtr;
 
 // What DOS reads during the load lies in the program's data segment, behind
 // its PSP and code, which stay in the block while the command runs.
-constexpr uint16_t data_segment_paragraphs = 0x10 + 0x0280;
+constexpr uint16_t data_segment_paragraphs =
+    program_image::psp_paragraphs + program_image::code_paragraphs;
 constexpr uint16_t interpreter_tail_offset = 0x0100;  // 129 bytes
 constexpr uint16_t first_fcb_offset = 0x0190;
 constexpr uint16_t second_fcb_offset = 0x01A0;
