@@ -339,6 +339,8 @@ void suspend_keyboard() {
 }
 
 void resume_keyboard() {
+  // A stop meanwhile was the other program's: its lines are not drawn over.
+  continued = 0;
   handed_over = 0;
   // Sent to the background meanwhile: the terminal is left alone until the
   // run continues in the foreground.
