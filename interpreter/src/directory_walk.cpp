@@ -242,18 +242,20 @@ class Walker {
   void add_entry(std::string_view name, std::uint32_t directory_index, const EntryFacts& facts) {
     Listing& listing = out_.listing;
     Entry entry;
-    entry.name_offset = listing.names.size();
+    entry.name_offset = listing.add_name(name);
     entry.name_length = static_cast<std::uint32_t>(name.size());
     entry.directory = directory_index;
-    entry.kind = facts.kind;
-    if (facts.stat_ok) {
-      entry.size =
-          facts.kind == EntryKind::directory ? 0 : static_cast<std::uint64_t>(facts.info.st_size);
-      entry.mtime_ns = static_cast<std::int64_t>(facts.info.st_mtim.tv_sec) * 1'000'000'000 +
-                       facts.info.st_mtim.tv_nsec;
-    }
-    listing.names.append(name);
+    entry.set_kind(facts.kind);
     listing.entries.push_back(entry);
+    if (!stat_for_output_) return;
+    EntryDetails details;
+    if (facts.stat_ok) {
+      details.size =
+          facts.kind == EntryKind::directory ? 0 : static_cast<std::uint64_t>(facts.info.st_size);
+      details.mtime_ns = static_cast<std::int64_t>(facts.info.st_mtim.tv_sec) * 1'000'000'000 +
+                         facts.info.st_mtim.tv_nsec;
+    }
+    listing.details.push_back(details);
   }
 
   const DirOptions& options_;
