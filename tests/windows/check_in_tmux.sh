@@ -64,7 +64,9 @@ wait_for '[ -f "$scratch/status" ]'
 [ "$(row 3)" = "" ] || fail "row 4"
 [ "$(row 4)" = "Dateien: 2" ] || fail "row 5"
 [ "$(row 5)" = "Ausgaben stehen in der Datei VELTMORA.AUS und VELTMORA.AUT" ] || fail "row 6"
-echo "the screen's rows after a run: as written"
+# The run hides the cursor after the command; its end shows it again.
+[ "$(tmux -L "$socket" display -p -t 0 '#{cursor_flag}')" = 1 ] || fail "the cursor stayed hidden"
+echo "the screen's rows after a run: as written; the cursor shown again"
 
 # A listing of a million names keeps the run in its lists for seconds: cmd
 # copies it into the listing file, and the dir of the tail lists nothing.
