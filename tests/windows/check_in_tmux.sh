@@ -6,7 +6,7 @@
 set -eu
 program="$1"
 shift
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 0; }
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
 scratch="$(mktemp -d)"
 socket="veltmora-wine-$$-0"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
