@@ -1,6 +1,7 @@
 // veltmora-cmd: the bundled command interpreter. It carries out one dir
 // command with output redirection, or renames (one, or a whole list), and
 // nothing else; it has no way to start another program.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -176,6 +177,12 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a killed process
+  // The walk holds one descriptor for each level of a deep tree.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
