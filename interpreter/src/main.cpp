@@ -1,6 +1,7 @@
 // veltmora-cmd: the bundled command interpreter. It carries out one dir
 // command with output redirection, or renames (one, or a whole list), and
 // nothing else; it has no way to start another program.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,9 +15,9 @@
 #include "exit_codes.h"
 #include "list_file.h"
 #include "list_run.h"
+#include "listing_format.h"
 #include "platform/ascii_case.h"
 #include "platform/locale_charset.h"
-#include "printable.h"
 #include "redirection.h"
 
 namespace {
@@ -162,10 +163,8 @@ int run(int argc, char** argv) {
   const DirOutcome outcome = run_dir(parsed.patterns, parsed.options, *cwd);
   for (const std::string& message : outcome.messages) say(message);
   // On a terminal a name must not move the cursor; a file gets the bytes.
-  const std::string shown =
-      ::isatty(out_fd) ? printable_listing(outcome.output, platform::locale_charset() == "UTF-8")
-                       : std::string();
-  if (!write_all(out_fd, shown.empty() ? std::string_view(outcome.output) : shown)) {
+  const ListingTarget target{out_fd, ::isatty(out_fd) == 1, platform::locale_charset() == "UTF-8"};
+  if (!write_listing(target, outcome.listing, parsed.options)) {
     say("Schreibfehler in der Ausgabe");
     return exit_code::output_failed;
   }
@@ -178,6 +177,12 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a killed process
+  // The walk holds one descriptor for each level of a deep tree.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -42,24 +42,23 @@ std::size_t utf8_sequence_length(std::string_view text) {
   return length;
 }
 
+const char* named_escape(unsigned char byte) {
+  switch (byte) {
+    case '\r': return "\\r";
+    case '\n': return "\\n";
+    case '\t': return "\\t";
+    default: return nullptr;
+  }
+}
+
 std::string escaped(std::string_view text, bool utf8) {
   std::string shown;
   shown.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t taken = 1;
-    if (byte == '\r') {
-      shown += "\\r";
-    } else if (byte == '\n') {
-      shown += "\\n";
-    } else if (byte == '\t') {
-      shown += "\\t";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      add_hex(shown, byte);
-    } else if (byte < 0x80) {
-      shown += text[i];
-    } else if (const std::size_t length = utf8 ? utf8_sequence_length(text.substr(i)) : 0) {
+    const std::size_t length = utf8 && byte >= 0x80 ? utf8_sequence_length(text.substr(i)) : 0;
+    if (length > 0) {
       // U+0080 to U+009F are C2 80 to C2 9F.
       const auto second = static_cast<unsigned char>(text[i + 1]);
       if (byte == 0xC2 && is_c1(second)) {
@@ -68,13 +67,16 @@ std::string escaped(std::string_view text, bool utf8) {
       } else {
         shown.append(text.substr(i, length));
       }
-      taken = length;
-    } else if (is_c1(byte)) {
-      add_hex(shown, byte);
-    } else {
-      shown += text[i];
+      i += length;
+      continue;
     }
-    i += taken;
+    if (const char* name = named_escape(byte))
+      shown += name;
+    else if (byte < 0x20 || byte == 0x7F || is_c1(byte))
+      add_hex(shown, byte);
+    else
+      shown += text[i];
+    ++i;
   }
   return shown;
 }

@@ -127,11 +127,7 @@ TEST(HostileDirectories, ACurrentDirectoryWithALineEndGivesNoFullPaths) {
 
 // Bytes that a terminal takes for commands: ESC sequences, and the C1
 // controls as UTF-8 (C2 9B is CSI) or as lone bytes.
-const std::vector<std::string> terminal_commands = {"esc\x1B[2J",
-                                                    "csi\xC2\x9B"
-                                                    "2J",
-                                                    "raw\x9B"
-                                                    "2J"};
+const std::vector<std::string> terminal_commands = {"esc\x1B[2J", "csi\302\2332J", "raw\2332J"};
 const std::vector<std::string> shown_escaped = {"esc\\x1B[2J", "csi\\xC2\\x9B2J", "raw\\x9B2J"};
 
 TEST(HostileTerminal, MessagesShowControlAndC1BytesEscaped) {
@@ -211,11 +207,7 @@ TEST(HostileTerminal, AListingOnATerminalShowsNamesEscapedAndAFileGetsTheBytes) 
   const std::string shown = terminal.drain();
   EXPECT_NE(shown.find("\xC3\\x9C.txt\r\n\xC3\xBC.txt\r\n"), std::string::npos) << shown;
   const RunResult to_file = run_command(dir.root(), "dir /o:n /b >out", {"LC_ALL=C.UTF-8"});
-  EXPECT_EQ(dir.read("out"), crlf({"csi\xC2\x9B"
-                                   "2J",
-                                   "esc\x1B[2J", "out",
-                                   "raw\x9B"
-                                   "2J",
+  EXPECT_EQ(dir.read("out"), crlf({"csi\302\2332J", "esc\x1B[2J", "out", "raw\2332J",
                                    "\xC3\x9C.txt", "\xC3\xBC.txt"}));
 }
 
