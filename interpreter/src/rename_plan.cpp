@@ -230,7 +230,7 @@ class Checker {
     const auto identity = identity_of(directory, source_entry);
     if (!identity) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
     const auto index = static_cast<std::uint32_t>(entries_.size());
-    identities_.push_back({*identity, rename.line});
+    identities_.emplace_back(*identity, rename.line);
     source_entry.moved_by = index;
     entries_.push_back({rename.line, directory, found, rename.target, *identity,
                         static_cast<std::uint32_t>(work.entries.size())});
