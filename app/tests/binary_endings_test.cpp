@@ -12,11 +12,13 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/fed_listing.h"
 #include "tests/support/report_text.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
@@ -131,35 +133,29 @@ void expect_failure_report(const std::string& out, const std::string& message) {
   EXPECT_EQ(out.substr(head.size() + 9), "\r\n");
 }
 
-// Waits until a list has grown past its first write-out: the generation is under way.
-bool wait_for_growth(const TempDirectory& directory, List list) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  struct stat info {};
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (::stat(directory.file(list_files[list]).c_str(), &info) == 0 && info.st_size > 0)
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
+// Feeds the listing until a list has grown past its first write-out: the
+// generation is under way.
+bool feed_until_growth(test_support::FedListing& listing, const TempDirectory& directory,
+                       List list) {
+  const std::string path = directory.file(list_files[list]);
+  return listing.feed_until([&] { return test_support::file_size(path) > 0; }, 100);
 }
-
-// Enough names that the lists take a second or more to write.
-constexpr int long_listing = 2000000;
 
 class BinarySignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(BinarySignal, EndsTheRunAtOneStoppingPointWithEveryWrittenByteOnDisk) {
   TempDirectory directory;
-  write_listing(directory, long_listing);
+  test_support::FedListing listing(directory.file("veltmora.out"), name_of);
   test_support::StartedChild child(VELTMORA_BINARY, program_run(directory));
-  ASSERT_TRUE(wait_for_growth(directory, aut));
+  ASSERT_TRUE(feed_until_growth(listing, directory, aut));
+  ASSERT_FALSE(child.has_ended()) << "the run was not stopped";
   ASSERT_EQ(::kill(child.pid(), GetParam()), 0);
+  ASSERT_TRUE(listing.feed_until([&] { return child.has_ended(); }, 1));
   test_support::ChildResult result = child.finish();
   EXPECT_EQ(result.exit_status, 130);
   EXPECT_EQ(result.standard_output, banner + "*Unterbrochen*");
   Lists lists = read_lists(directory);
-  EXPECT_LT(lists[aut].size(), directory.read("veltmora.out").size()) << "the run was not stopped";
-  expect_one_stopping_point(lists, long_listing);
+  expect_one_stopping_point(lists, listing.names());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, BinarySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
@@ -237,21 +233,21 @@ class BinarySignalInTerminal : public ::testing::Test {
 };
 
 TEST_F(BinarySignalInTerminal, GivesTheTerminalBackInItsModesAndTheShellTakesInput) {
-  write_listing(directory_, long_listing);
+  test_support::FedListing listing(directory_.file("veltmora.out"), name_of);
   test_support::TmuxPane pane(80, 25, directory_.path());
   // The shell writes its process number and becomes the program.
   pane.run(
       "stty -g > before; COMSPEC=/bin/true sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
       std::string(VELTMORA_BINARY) + " \"*\"'; echo $? > status; stty -g > after; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
-  ASSERT_TRUE(wait_for_growth(directory_, aut));
+  ASSERT_TRUE(feed_until_growth(listing, directory_, aut));
   const pid_t pid = std::stoi(directory_.read("pid"));
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  ASSERT_TRUE(pane.wait_for_file(directory_.file("ended"), 20000));
+  ASSERT_TRUE(listing.feed_until([&] { return directory_.exists("ended"); }, 1));
   EXPECT_EQ(directory_.read("status"), "130\n");
   EXPECT_EQ(directory_.read("before"), directory_.read("after"));
   EXPECT_TRUE(pane.wait_for_text("*Unterbrochen*"));
-  expect_one_stopping_point(read_lists(directory_), long_listing);
+  expect_one_stopping_point(read_lists(directory_), listing.names());
 
   pane.run("echo typed after the end; touch typed");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("typed")));
@@ -268,15 +264,16 @@ TEST_F(BinarySignalInTerminal, ACrashStillGivesTheTerminalBack) {
   directory_.write("lines", "#!/bin/sh\nseq 30\n");
   ::chmod(directory_.file("lines").c_str(), 0755);
   for (int crash : {SIGSEGV, SIGABRT}) {
-    for (const char* left : {"pid", "ended", "veltmora.aur", "veltmora.aus", "veltmora.aut"})
+    for (const char* left :
+         {"pid", "ended", "veltmora.out", "veltmora.aur", "veltmora.aus", "veltmora.aut"})
       std::remove(directory_.file(left).c_str());
-    write_listing(directory_, long_listing);
+    test_support::FedListing listing(directory_.file("veltmora.out"), name_of);
     test_support::TmuxPane pane(80, 25, directory_.path());
     pane.run(
         "stty -g > before; COMSPEC=$PWD/lines sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
         std::string(VELTMORA_BINARY) + " \"*\"'; echo $? > status; stty -g > after; touch ended");
     ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
-    ASSERT_TRUE(wait_for_growth(directory_, aut));
+    ASSERT_TRUE(feed_until_growth(listing, directory_, aut));
     EXPECT_EQ(pane.pane_value("scroll_region_lower"), "23") << crash << ": the window has scrolled";
     EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << crash << ": the run hides the cursor";
     ASSERT_EQ(::kill(std::stoi(directory_.read("pid")), crash), 0);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/fed_listing.h"
 #include "tests/support/report_text.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
@@ -122,11 +123,7 @@ TEST_F(BinaryReportInTerminal, RedirectedInputShowsTheReportOnScreenWithoutPromp
   EXPECT_EQ(rows[7], "$");
 }
 
-// A listing long enough that its lists take seconds to write.
-void write_long_listing(const TempDirectory& directory, int names) {
-  std::ofstream out(directory.file("veltmora.out"), std::ios::binary);
-  for (int i = 0; i < names; ++i) out << "name " << i << ".txt\r\n";
-}
+std::string name_of(int i) { return "name " + std::to_string(i) + ".txt"; }
 
 // Each list holds whole lines of the first names, in order, and at most a
 // last line cut between two of its writes, never inside a name.
@@ -166,16 +163,14 @@ const std::string& aur_line(int i, std::string& buffer) {
 }
 
 TEST_F(BinaryReportInTerminal, TheInterruptKeyStopsALongRunWithWholeNamesInTheLists) {
-  write_long_listing(directory_, 3000000);
+  test_support::FedListing listing(directory_.file("veltmora.out"), name_of);
   TmuxPane pane(80, 25, directory_.path());
   start(pane);
-  // Some names written, far from all.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (directory_.read("veltmora.aut").size() < 100000 &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Some names written, and the listing still open: the run is in its middle.
+  const std::string aut_path = directory_.file("veltmora.aut");
+  ASSERT_TRUE(listing.feed_until([&] { return test_support::file_size(aut_path) >= 100000; }, 100));
   pane.send_keys("C-c");
-  ASSERT_TRUE(pane.wait_for_text(prompt_on_terminal, 20000));
+  ASSERT_TRUE(listing.feed_until([&] { return pane.wait_for_text(prompt_on_terminal, 1); }, 1));
   std::vector<std::string> rows = pane.rows();
   EXPECT_EQ(rows[4], "*Unterbrochen*");
   EXPECT_EQ(rows[5], prompt_on_terminal);
