@@ -17,11 +17,14 @@ bool exists(const std::string& directory, std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> find_spelling(const std::string& directory, std::string_view name) {
+std::optional<std::string> find_spelling(const std::string& directory, std::string_view name,
+                                         SpellingFirst first) {
   if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  if (exists(directory, name)) return std::string(name);
   std::string lowered = to_lower_ascii(name);
-  if (lowered != name && exists(directory, lowered)) return lowered;
+  if (first == SpellingFirst::lower_case && exists(directory, lowered)) return lowered;
+  if (exists(directory, name)) return std::string(name);
+  if (first == SpellingFirst::exact && lowered != name && exists(directory, lowered))
+    return lowered;
   bool has_letter = false;
   for (char c : lowered) has_letter = has_letter || is_ascii_letter(static_cast<unsigned char>(c));
   if (!has_letter) return std::nullopt;  // no other spelling can match

@@ -9,10 +9,16 @@
 // way.
 namespace platform {
 
+// Which spelling of a name is tried first. A name as a user typed it keeps
+// its exact spelling first; a name that DOS has upper-cased finds the
+// lower-case spelling, in which DOS creates files, first.
+enum class SpellingFirst { exact, lower_case };
+
 // The spelling on disk of name in directory, ignoring the case of A-Z and
-// a-z: the exact spelling wins, then the all-lower-case one, then the first
-// other match in byte order. None when no entry matches, or when the name
-// holds a '/', which must never become a Linux separator.
-std::optional<std::string> find_spelling(const std::string& directory, std::string_view name);
+// a-z: the exact and the all-lower-case spelling in the order asked for,
+// then the first other match in byte order. None when no entry matches, or
+// when the name holds a '/', which must never become a Linux separator.
+std::optional<std::string> find_spelling(const std::string& directory, std::string_view name,
+                                         SpellingFirst first = SpellingFirst::exact);
 
 }  // namespace platform

@@ -35,6 +35,9 @@ inline constexpr uint8_t end = 2;
 // working directory may be longer, and is then given whole.
 inline constexpr size_t current_directory_room = 4096;
 
+// C:, the one drive, as DOS 19h numbers drives (0 for A:).
+inline constexpr uint8_t drive_c = 2;
+
 // DOS 19h: the current drive, 0 for A:.
 uint8_t dos_get_current_drive();
 

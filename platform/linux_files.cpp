@@ -51,10 +51,41 @@ constexpr ErrnoRow errno_table[] = {
     {EIO, 0, 0, critical_code::write_fault},  // read fault when reading
 };
 
-bool is_read_only(const std::string& path) {
+bool is_read_only(const struct stat& info) {
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// What stands under the name must be a regular file, looked at without
+// following a link: a link, FIFO, socket, device or directory is refused
+// before it is opened, so that opening it has no effect of its own.
+bool refuses_existing(const std::string& path, bool writing) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  return !S_ISREG(info.st_mode) || (writing && is_read_only(info));
+}
+
+// The same test on what was opened, in case the name changed meanwhile.
+bool refuses_opened(int fd, bool writing) {
+  struct stat info {};
+  return ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (writing && is_read_only(info));
+}
+
+// Opens without following a link in the last part and without waiting for
+// a FIFO's other end; a link there is refused (ELOOP), like any non-file.
+int open_regular_file(const std::string& path, int flags, mode_t mode, bool writing,
+                      uint16_t* error) {
+  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+  if (fd < 0 && errno != ELOOP) {
+    *error = dos_error_for_errno(errno, writing);
+    return -1;
+  }
+  if (fd < 0 || refuses_opened(fd, writing)) {
+    if (fd >= 0) ::close(fd);
+    set_extended_error(*error = dos_error::access_denied);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 }  // namespace
@@ -82,7 +113,8 @@ std::string working_directory() {
   return getcwd(path, sizeof path) ? std::string(path) : std::string("/");
 }
 
-MappedPath map_dos_path(std::string_view name, const std::string& current_directory) {
+MappedPath map_dos_path(std::string_view name, const std::string& current_directory,
+                        SpellingFirst last_part_first) {
   MappedPath mapped;
   if (name.size() >= 2 && name[1] == ':') {
     if (fold_lower(name[0]) != 'c') {
@@ -103,7 +135,8 @@ MappedPath map_dos_path(std::string_view name, const std::string& current_direct
       path = parent_linux_path(path);
       continue;
     }
-    std::optional<std::string> found = find_spelling(path, part);
+    std::optional<std::string> found =
+        find_spelling(path, part, last ? last_part_first : SpellingFirst::exact);
     if (!found) {
       if (!last) {
         mapped.error = dos_error::path_not_found;
@@ -141,49 +174,34 @@ int open_linux_file(const char* dos_name, const std::string& current_directory, 
     default: set_extended_error(*error = dos_error::invalid_access_code); return -1;
   }
   bool writing = flags != O_RDONLY;
-  MappedPath mapped = map_dos_path(dos_name, current_directory);
+  MappedPath mapped = map_dos_path(dos_name, current_directory, SpellingFirst::lower_case);
   if (mapped.error || !mapped.exists) {
     *error = mapped.error ? mapped.error : dos_error::file_not_found;
     set_extended_error(*error);
     return -1;
   }
-  if (writing && is_read_only(mapped.linux_path)) {
+  if (refuses_existing(mapped.linux_path, writing)) {
     set_extended_error(*error = dos_error::access_denied);
     return -1;
   }
-  int fd = ::open(mapped.linux_path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    *error = dos_error_for_errno(errno, writing);
-    return -1;
-  }
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    set_extended_error(*error = dos_error::access_denied);
-    return -1;
-  }
-  return fd;
+  return open_regular_file(mapped.linux_path, flags, 0, writing, error);
 }
 
 int create_linux_file(const char* dos_name, const std::string& current_directory,
                       uint16_t attributes, uint16_t* error) {
-  MappedPath mapped = map_dos_path(dos_name, current_directory);
+  MappedPath mapped = map_dos_path(dos_name, current_directory, SpellingFirst::lower_case);
   if (mapped.error) {
     set_extended_error(*error = mapped.error);
     return -1;
   }
-  if (mapped.exists && is_read_only(mapped.linux_path)) {
+  if (mapped.exists && refuses_existing(mapped.linux_path, true)) {
     set_extended_error(*error = dos_error::access_denied);
     return -1;
   }
   mode_t mode = (attributes & 0x01) ? 0444 : 0666;
-  int fd =
-      ::open(mapped.linux_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, mode);
-  if (fd < 0) {
-    *error = dos_error_for_errno(errno, true);
-    return -1;
-  }
-  return fd;
+  // A file created read-only is still written through this handle.
+  return open_regular_file(mapped.linux_path, O_RDWR | O_CREAT | O_TRUNC, mode, mapped.exists,
+                           error);
 }
 
 int linux_whence(uint8_t origin) {

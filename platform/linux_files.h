@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/case_blind_lookup.h"
+
 // DOS names and DOS errors carried onto Linux files; both machines keep
 // their files in real directories and share this mapping.
 namespace platform {
@@ -18,13 +20,15 @@ uint16_t dos_error_for_errno(int error_number, bool writing);
 // A DOS path mapped onto Linux: drive C: is "/", a relative path starts in
 // the machine's current directory, each part is looked up ignoring the case
 // of A-Z (exact spelling first, then lower case, then the first other match
-// in byte order). A last part that does not exist is given in lower case.
+// in byte order; for the last part the lower-case spelling first where asked).
+// A last part that does not exist is given in lower case.
 struct MappedPath {
   std::string linux_path;
   bool exists = false;
   uint16_t error = 0;  // DOS error when a directory of the path is missing
 };
-MappedPath map_dos_path(std::string_view dos_name, const std::string& current_directory);
+MappedPath map_dos_path(std::string_view dos_name, const std::string& current_directory,
+                        SpellingFirst last_part_first = SpellingFirst::exact);
 
 // The process's working directory, the current directory of C: unless the
 // machine keeps its own; "/" when it cannot be told.
@@ -34,8 +38,11 @@ std::string working_directory();
 std::string dos_directory_of(const std::string& linux_directory);
 
 // DOS 3Dh and 3Ch carried out on Linux: the file descriptor, or -1 with the
-// DOS error in *error. A regular file without write permission bits counts
-// as read-only, for root too; a directory cannot be opened as a file.
+// DOS error in *error. The file's name counts as upper-cased by DOS, so its
+// lower-case spelling is found first. Only a regular file is opened: a symbolic link in the
+// last part (never followed), a FIFO, socket, device or directory is access
+// denied, and nothing waits for a FIFO's other end. A regular file without
+// write permission bits counts as read-only, for root too.
 int open_linux_file(const char* dos_name, const std::string& current_directory, uint8_t access_mode,
                     uint16_t* error);
 int create_linux_file(const char* dos_name, const std::string& current_directory,

@@ -12,14 +12,15 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
-#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
-#include "tests/support/fed_listing.h"
+#include "tests/support/held_still.h"
 #include "tests/support/report_text.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
 
@@ -133,29 +134,41 @@ void expect_failure_report(const std::string& out, const std::string& message) {
   EXPECT_EQ(out.substr(head.size() + 9), "\r\n");
 }
 
-// Feeds the listing until a list has grown past its first write-out: the
-// generation is under way.
-bool feed_until_growth(test_support::FedListing& listing, const TempDirectory& directory,
-                       List list) {
-  const std::string path = directory.file(list_files[list]);
-  return listing.feed_until([&] { return test_support::file_size(path) > 0; }, 100);
+// Waits until a list has grown past its first write-out: the generation is under way.
+bool wait_for_growth(const TempDirectory& directory, List list) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  struct stat info {};
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::stat(directory.file(list_files[list]).c_str(), &info) == 0 && info.st_size > 0)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// Enough names that the lists take a second or more to write.
+constexpr int long_listing = 2000000;
+
+// The signal lands in the middle of the generation: reading the listing is
+// all the run reads by then.
+void signal_mid_listing(pid_t pid, int signal, const TempDirectory& directory) {
+  const auto listing_bytes = static_cast<long long>(directory.read("veltmora.out").size());
+  EXPECT_EQ(test_support::act_mid_input(pid, listing_bytes, [&] { ::kill(pid, signal); }), "");
 }
 
 class BinarySignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(BinarySignal, EndsTheRunAtOneStoppingPointWithEveryWrittenByteOnDisk) {
   TempDirectory directory;
-  test_support::FedListing listing(directory.file("veltmora.out"), name_of);
+  write_listing(directory, long_listing);
   test_support::StartedChild child(VELTMORA_BINARY, program_run(directory));
-  ASSERT_TRUE(feed_until_growth(listing, directory, aut));
-  ASSERT_FALSE(child.has_ended()) << "the run was not stopped";
-  ASSERT_EQ(::kill(child.pid(), GetParam()), 0);
-  ASSERT_TRUE(listing.feed_until([&] { return child.has_ended(); }, 1));
+  signal_mid_listing(child.pid(), GetParam(), directory);
   test_support::ChildResult result = child.finish();
   EXPECT_EQ(result.exit_status, 130);
   EXPECT_EQ(result.standard_output, banner + "*Unterbrochen*");
   Lists lists = read_lists(directory);
-  expect_one_stopping_point(lists, listing.names());
+  EXPECT_LT(lists[aut].size(), directory.read("veltmora.out").size()) << "the run was not stopped";
+  expect_one_stopping_point(lists, long_listing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, BinarySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
@@ -165,37 +178,43 @@ INSTANTIATE_TEST_SUITE_P(Signals, BinarySignal, ::testing::Values(SIGTERM, SIGHU
 
 struct SizeLimitCase {
   const char* name;
-  List full;                  // the list that meets the limit
-  std::vector<List> devices;  // lists sent to /dev/null, which has no size limit
+  List full;  // the list that meets the limit
+  // The limit: the process's file size limit, which every list meets at the
+  // same size, or a disk of its own under that list alone.
+  bool own_disk;
 };
 
 class BinarySizeLimit : public ::testing::TestWithParam<SizeLimitCase> {};
 
 TEST_P(BinarySizeLimit, KeepsEveryAcceptedByteAndTheOtherListsUpToTheFailingStatement) {
   const SizeLimitCase& c = GetParam();
-  // Not a multiple of 512: the failing block goes partly onto the disk.
-  constexpr long long limit = 70001;
+  // Not a multiple of 512: the failing block goes partly onto the disk. A
+  // small disk has room for whole pages only.
+  const long long limit = c.own_disk ? 69632 : 70001;
   constexpr int names = 20000;
   TempDirectory directory;
   write_listing(directory, names);
-  for (List device : c.devices)
-    ASSERT_EQ(::symlink("/dev/null", directory.file(list_files[device]).c_str()), 0);
   test_support::ChildRun run = program_run(directory);
-  run.file_size_limit = limit;
+  std::unique_ptr<test_support::FileOnSmallDisk> disk;
+  if (c.own_disk) {
+    disk = std::make_unique<test_support::FileOnSmallDisk>(directory.file(list_files[c.full]),
+                                                           static_cast<size_t>(limit));
+    if (!disk->mounted()) GTEST_SKIP() << "no right to mount a small disk";
+  } else {
+    run.file_size_limit = limit;
+  }
   test_support::ChildResult result = test_support::run_child(VELTMORA_BINARY, run);
   EXPECT_EQ(result.exit_status, 1);
   expect_failure_report(result.standard_output, "Diskette/Festplatte voll");
   Lists found = read_lists(directory);
   Lists expected = lists_at_size_limit(c.full, limit, names);
-  for (int l = aur; l <= aut; ++l)
-    if (std::find(c.devices.begin(), c.devices.end(), l) == c.devices.end())
-      expect_same_bytes(found[l], expected[l], list_files[l]);
+  for (int l = aur; l <= aut; ++l) expect_same_bytes(found[l], expected[l], list_files[l]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, BinarySizeLimit,
-                         ::testing::Values(SizeLimitCase{"InTheAurList", aur, {}},
-                                           SizeLimitCase{"InTheAusList", aus, {aur}},
-                                           SizeLimitCase{"InTheAutList", aut, {aur, aus}}),
+                         ::testing::Values(SizeLimitCase{"InTheAurList", aur, false},
+                                           SizeLimitCase{"InTheAusList", aus, true},
+                                           SizeLimitCase{"InTheAutList", aut, true}),
                          [](const ::testing::TestParamInfo<SizeLimitCase>& info) {
                            return info.param.name;
                          });
@@ -233,21 +252,21 @@ class BinarySignalInTerminal : public ::testing::Test {
 };
 
 TEST_F(BinarySignalInTerminal, GivesTheTerminalBackInItsModesAndTheShellTakesInput) {
-  test_support::FedListing listing(directory_.file("veltmora.out"), name_of);
+  write_listing(directory_, long_listing);
   test_support::TmuxPane pane(80, 25, directory_.path());
   // The shell writes its process number and becomes the program.
   pane.run(
       "stty -g > before; COMSPEC=/bin/true sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
       std::string(VELTMORA_BINARY) + " \"*\"'; echo $? > status; stty -g > after; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
-  ASSERT_TRUE(feed_until_growth(listing, directory_, aut));
+  ASSERT_TRUE(wait_for_growth(directory_, aut));
   const pid_t pid = std::stoi(directory_.read("pid"));
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  ASSERT_TRUE(listing.feed_until([&] { return directory_.exists("ended"); }, 1));
+  ASSERT_TRUE(pane.wait_for_file(directory_.file("ended"), 20000));
   EXPECT_EQ(directory_.read("status"), "130\n");
   EXPECT_EQ(directory_.read("before"), directory_.read("after"));
   EXPECT_TRUE(pane.wait_for_text("*Unterbrochen*"));
-  expect_one_stopping_point(read_lists(directory_), listing.names());
+  expect_one_stopping_point(read_lists(directory_), long_listing);
 
   pane.run("echo typed after the end; touch typed");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("typed")));
@@ -264,16 +283,15 @@ TEST_F(BinarySignalInTerminal, ACrashStillGivesTheTerminalBack) {
   directory_.write("lines", "#!/bin/sh\nseq 30\n");
   ::chmod(directory_.file("lines").c_str(), 0755);
   for (int crash : {SIGSEGV, SIGABRT}) {
-    for (const char* left :
-         {"pid", "ended", "veltmora.out", "veltmora.aur", "veltmora.aus", "veltmora.aut"})
+    for (const char* left : {"pid", "ended", "veltmora.aur", "veltmora.aus", "veltmora.aut"})
       std::remove(directory_.file(left).c_str());
-    test_support::FedListing listing(directory_.file("veltmora.out"), name_of);
+    write_listing(directory_, long_listing);
     test_support::TmuxPane pane(80, 25, directory_.path());
     pane.run(
         "stty -g > before; COMSPEC=$PWD/lines sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
         std::string(VELTMORA_BINARY) + " \"*\"'; echo $? > status; stty -g > after; touch ended");
     ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
-    ASSERT_TRUE(feed_until_growth(listing, directory_, aut));
+    ASSERT_TRUE(wait_for_growth(directory_, aut));
     EXPECT_EQ(pane.pane_value("scroll_region_lower"), "23") << crash << ": the window has scrolled";
     EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << crash << ": the run hides the cursor";
     ASSERT_EQ(::kill(std::stoi(directory_.read("pid")), crash), 0);

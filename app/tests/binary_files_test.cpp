@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
@@ -114,7 +115,8 @@ TEST(BinaryFiles, AFileSizeLimitIsError61AndKeepsTheBlocksBeforeTheFailingOne) {
 TEST(BinaryFiles, AFullDiskIsError61) {
   TempDirectory directory;
   directory.write("veltmora.out", listing_of(50));
-  ASSERT_EQ(::symlink("/dev/full", directory.file("veltmora.aur").c_str()), 0);
+  test_support::FileOnSmallDisk full(directory.file("veltmora.aur"), 0);
+  if (!full.mounted()) GTEST_SKIP() << "no right to mount a small disk";
   test_support::ChildResult result = run_program(directory);
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_TRUE(reports(result, "Diskette/Festplatte voll")) << result.standard_output;

@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "tests/support/child_process.h"
-#include "tests/support/fed_listing.h"
 #include "tests/support/report_text.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
 
@@ -31,30 +32,35 @@ const std::string prompt_on_terminal =
     "Beliebige Taste zum Fortsetzen dr\xC3\xBC"
     "cken";
 
+// A case's fixture; a full disk stays mounted for the run.
+using Disk = std::unique_ptr<test_support::FileOnSmallDisk>;
+
 struct FailureCase {
   const char* name;
   const char* message;  // code page 437
-  void (*prepare)(const TempDirectory&);
+  Disk (*prepare)(const TempDirectory&);
 };
 
-void missing_listing(const TempDirectory&) {}
-void read_only_list(const TempDirectory& d) {
+Disk missing_listing(const TempDirectory&) { return nullptr; }
+Disk read_only_list(const TempDirectory& d) {
   d.write("veltmora.out", "a.txt\r\n");
   d.write("veltmora.aus", "");
   ::chmod(d.file("veltmora.aus").c_str(), 0444);
+  return nullptr;
 }
-void full_disk(const TempDirectory& d) {
+Disk full_disk(const TempDirectory& d) {
   std::string listing;
   for (int i = 0; i < 100; ++i) listing += "name " + std::to_string(i) + ".txt\r\n";
   d.write("veltmora.out", listing);
-  (void)::symlink("/dev/full", d.file("veltmora.aur").c_str());
+  return std::make_unique<test_support::FileOnSmallDisk>(d.file("veltmora.aur"), 0);
 }
 
 class BinaryReport : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(BinaryReport, RedirectedOutputHoldsTheBannerAndTheReportLineAndNoPrompt) {
   TempDirectory directory;
-  GetParam().prepare(directory);
+  Disk disk = GetParam().prepare(directory);
+  if (disk && !disk->mounted()) GTEST_SKIP() << "no right to mount a small disk";
   test_support::ChildRun run;
   run.arguments = {"*.txt"};
   run.directory = directory.path();
@@ -123,7 +129,11 @@ TEST_F(BinaryReportInTerminal, RedirectedInputShowsTheReportOnScreenWithoutPromp
   EXPECT_EQ(rows[7], "$");
 }
 
-std::string name_of(int i) { return "name " + std::to_string(i) + ".txt"; }
+// A listing long enough that its lists take seconds to write.
+void write_long_listing(const TempDirectory& directory, int names) {
+  std::ofstream out(directory.file("veltmora.out"), std::ios::binary);
+  for (int i = 0; i < names; ++i) out << "name " << i << ".txt\r\n";
+}
 
 // Each list holds whole lines of the first names, in order, and at most a
 // last line cut between two of its writes, never inside a name.
@@ -163,14 +173,16 @@ const std::string& aur_line(int i, std::string& buffer) {
 }
 
 TEST_F(BinaryReportInTerminal, TheInterruptKeyStopsALongRunWithWholeNamesInTheLists) {
-  test_support::FedListing listing(directory_.file("veltmora.out"), name_of);
+  write_long_listing(directory_, 3000000);
   TmuxPane pane(80, 25, directory_.path());
   start(pane);
-  // Some names written, and the listing still open: the run is in its middle.
-  const std::string aut_path = directory_.file("veltmora.aut");
-  ASSERT_TRUE(listing.feed_until([&] { return test_support::file_size(aut_path) >= 100000; }, 100));
+  // Some names written, far from all.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (directory_.read("veltmora.aut").size() < 100000 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   pane.send_keys("C-c");
-  ASSERT_TRUE(listing.feed_until([&] { return pane.wait_for_text(prompt_on_terminal, 1); }, 1));
+  ASSERT_TRUE(pane.wait_for_text(prompt_on_terminal, 20000));
   std::vector<std::string> rows = pane.rows();
   EXPECT_EQ(rows[4], "*Unterbrochen*");
   EXPECT_EQ(rows[5], prompt_on_terminal);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,12 +19,23 @@ RedirectionFailure failure(const std::string& what, const Redirection& redirecti
   return {what + " - " + printable(redirection.target)};
 }
 
+// A regular file with a write permission bit (read-only counts for root
+// too), or a character device such as /dev/null. A link, FIFO, socket,
+// directory or block device is refused.
+bool acceptable_target(const struct stat& info) {
+  if (S_ISCHR(info.st_mode)) return true;
+  return S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
 std::string errno_message(int error) {
   switch (error) {
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return "Zugriff verweigert";
+    case EROFS:
+    case ELOOP:  // a symbolic link in the last part
+    case ENXIO:  // a socket
+      return "Zugriff verweigert";
     case ENOENT:
     case ENOTDIR: return "Pfad nicht gefunden";
     default: return std::strerror(error);
@@ -50,17 +62,24 @@ std::variant<int, RedirectionFailure> open_redirection(const Redirection& redire
   if (const auto spelling = find_spelling(*directory, name)) {
     file = join_linux_path(*directory, *spelling);
     struct stat info {};
-    if (::stat(file.c_str(), &info) == 0 &&
-        (S_ISDIR(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
-      return failure("Zugriff verweigert", redirection);  // read-only counts for root too
+    if (::lstat(file.c_str(), &info) == 0 && !acceptable_target(info))
+      return failure("Zugriff verweigert", redirection);
   } else {
     file = join_linux_path(*directory, platform::to_lower_ascii(name));
   }
 
-  const int flags =
-      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (redirection.append ? O_APPEND : O_TRUNC);
+  // A link planted in the last part is never followed (ELOOP), and a FIFO
+  // is not waited for; what was opened is checked again.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK |
+                    (redirection.append ? O_APPEND : O_TRUNC);
   const int fd = ::open(file.c_str(), flags, 0666);
   if (fd < 0) return failure(errno_message(errno), redirection);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !acceptable_target(info)) {
+    ::close(fd);
+    return failure("Zugriff verweigert", redirection);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

@@ -1,7 +1,14 @@
 // Output redirection: which file gets the listing, and that it exists
 // before the directory is read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "expand.h"
 #include "run_interpreter.h"
@@ -122,6 +129,44 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{">sub", "Zugriff verweigert"},
                       FailureCase{">RO", "Zugriff verweigert"},  // read-only, for root as well
                       FailureCase{">>ro", "Zugriff verweigert"}));
+
+// A target planted in the directory: a symbolic link (to a file outside, or
+// dangling), a FIFO or a socket is refused and nothing is written through it;
+// a character device such as /dev/null stays allowed.
+TEST(Redirection, RefusesLinksFifosAndSocketsAsTargets) {
+  for (const std::string redirection : {">", ">>"}) {
+    TempTree outside;
+    outside.write("secret", "outside bytes");
+    TempTree dir;
+    dir.add({"a.log"});
+    std::filesystem::create_symlink(outside.path("secret"), dir.path("link"));
+    std::filesystem::create_symlink(outside.path("planted"), dir.path("dangling"));
+    ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0666), 0);
+    // Both ends held open, so that a writer would not wait but be seen.
+    const int fifo = ::open(dir.path("fifo").c_str(), O_RDWR | O_NONBLOCK);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = dir.path("socket").string();
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const std::string target : {"link", "dangling", "fifo", "socket"}) {
+      const RunResult run = run_command(dir.root(), "dir /b a.log " + redirection + target);
+      EXPECT_EQ(run.exit_code, 3) << redirection << target;
+      EXPECT_TRUE(run.err.starts_with("veltmora-cmd: Zugriff verweigert")) << run.err;
+    }
+    ::close(sock);
+    char byte = 0;
+    EXPECT_EQ(::read(fifo, &byte, 1), -1) << "bytes went into the FIFO";
+    ::close(fifo);
+    EXPECT_EQ(outside.read("secret"), "outside bytes");
+    EXPECT_FALSE(outside.exists("planted"));
+    const RunResult to_null =
+        run_command(dir.root(), "dir /b a.log " + redirection + "\\dev\\null");
+    EXPECT_EQ(to_null.exit_code, 0) << to_null.err;
+  }
+}
 
 }  // namespace
 }  // namespace veltmora::cmd::testing

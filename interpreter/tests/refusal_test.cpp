@@ -31,6 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Refused, RefusalTest,
                                            "dir\"&touch pwned\"x"));
 
 struct LocaleCase {
+  const char* name;
   const char* variable;  // as the environment names the locale
   const char* message;   // the message line in that locale's character set
 };
@@ -48,11 +49,14 @@ TEST_P(MessageCharsetTest, MessagesFollowTheLocale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, MessageCharsetTest,
-    ::testing::Values(
-        LocaleCase{"LANG=C.UTF-8", "veltmora-cmd: Ung\xC3\xBCltiger Schalter - /p\n"},
-        LocaleCase{"LANG=en_US.UTF-8", "veltmora-cmd: Ung\xC3\xBCltiger Schalter - /p\n"},
-        LocaleCase{"LC_CTYPE=de_DE.utf8", "veltmora-cmd: Ung\xC3\xBCltiger Schalter - /p\n"},
-        LocaleCase{"LC_ALL=C", "veltmora-cmd: Ung?ltiger Schalter - /p\n"}));
+    ::testing::Values(LocaleCase{"Utf8", "LANG=C.UTF-8",
+                                 "veltmora-cmd: Ung\xC3\xBCltiger Schalter - /p\n"},
+                      LocaleCase{"Utf8NotInstalled", "LANG=en_US.UTF-8",
+                                 "veltmora-cmd: Ung\xC3\xBCltiger Schalter - /p\n"},
+                      LocaleCase{"Utf8InCtype", "LC_CTYPE=de_DE.utf8",
+                                 "veltmora-cmd: Ung\xC3\xBCltiger Schalter - /p\n"},
+                      LocaleCase{"Ascii", "LC_ALL=C", "veltmora-cmd: Ung?ltiger Schalter - /p\n"}),
+    [](const ::testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace veltmora::cmd::testing

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/host/keyboard_reader.h"
+#include "platform/host/screen_view.h"
 #include "platform/host/terminal.h"
 #include "platform/linux_files.h"
 #include "platform/program_prefix.h"
@@ -96,17 +97,6 @@ class TerminalHandedOver {
   TerminalHandedOver& operator=(const TerminalHandedOver&) = delete;
 };
 
-// The program wrote to the terminal itself: the BIOS cursor is put where the
-// terminal's cursor now stands.
-void take_cursor_from_terminal() {
-  auto position = host::query_cursor_position();
-  if (!position) return;
-  VideoMode mode = bios_get_video_mode();
-  int rows = video_rows();
-  bios_set_cursor_position(mode.page, static_cast<uint8_t>(std::clamp(position->row, 0, rows - 1)),
-                           static_cast<uint8_t>(std::clamp(position->column, 0, mode.columns - 1)));
-}
-
 void wait_for(pid_t child) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -160,7 +150,7 @@ DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
       if (failure != 0)
         error = dos_error_of(failure);
       else
-        take_cursor_from_terminal();
+        host::take_cursor_from_terminal();
     }
     ::close(report[0]);
   }

@@ -16,8 +16,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint8_t drive_c = 2;
-
 // A file opened by name gets a handle, and a regular file its buffer.
 DosAnswer give_handle(int fd) {
   uint16_t number = 0;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/dos_files.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/terminal.h"
 #include "platform/linux_files.h"
@@ -13,8 +14,6 @@
 namespace platform {
 
 namespace {
-
-constexpr uint16_t drive_c = 2;
 
 // The console device shows text where the cursor stands, as DOS's does.
 void write_to_console(const uint8_t* bytes, uint16_t count) {

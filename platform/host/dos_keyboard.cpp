@@ -3,6 +3,7 @@
 
 #include "platform/halt.h"
 #include "platform/host/keyboard_reader.h"
+#include "platform/host/screen_view.h"
 #include "platform/keyboard_bios.h"
 #include "platform/keyboard_controller.h"
 #include "platform/network.h"
@@ -20,10 +21,15 @@ uint8_t dos_flush_and_read_key() {
     if (type_ahead_take(&key)) return static_cast<uint8_t>(key);
     if (host::termination_signal_received() || !host::keyboard_can_deliver()) return 0;
     type_ahead_wait(timer_tick_ms);
+    host::refresh_screen_view();
   }
 }
 
-void wait_for_interrupt() { wait_for_keyboard_event(keyboard_events_delivered(), timer_tick_ms); }
+// A stop or a resize during a wait is drawn at the next tick.
+void wait_for_interrupt() {
+  wait_for_keyboard_event(keyboard_events_delivered(), timer_tick_ms);
+  host::refresh_screen_view();
+}
 
 // The host has no network of the old kind.
 uint8_t network_installation_check() { return 0; }

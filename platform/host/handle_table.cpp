@@ -21,7 +21,9 @@ void open_printer() {
   printer_tried = true;
   const char* name = std::getenv("VELTMORA_PRINTER");
   if (!name || !*name) return;
-  int fd = ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  // Without blocking: a FIFO with no reader is a printer not ready, and one
+  // that stops reading refuses the write, never holds the run.
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd >= 0) handles[standard_printer] = HostHandle{fd, false, false, nullptr};
 }
 

@@ -19,21 +19,16 @@ namespace platform::host {
 
 namespace {
 
-bool is_standard_text_mode(const TerminalSize& size) {
-  bool width = size.columns == 40 || size.columns == 80;
-  bool rows = size.rows == 25 || size.rows == 43 || size.rows == 50;
-  return width && rows;
-}
-
-// A terminal of a standard size is that text mode; any other size is
-// reported as it is, which the console takes for a mode it must set.
+// The terminal's size is the text screen's; the console sets the standard
+// mode where that is no standard size. A terminal narrower than 80 columns
+// holds a screen of 40, so that the program's lines are not cut.
 VideoAtBoot video_from_terminal() {
   VideoAtBoot video;
-  if (!has_terminal()) return video;
+  if (!terminal_in_use()) return video;
   TerminalSize size = terminal_size();
-  video.columns = static_cast<uint8_t>(std::min(size.columns, 255));
+  video.columns = static_cast<uint8_t>(size.columns < 80 ? 40 : std::min(size.columns, 255));
   video.rows = static_cast<uint8_t>(std::min(size.rows, 255));
-  video.mode = (size.columns == 40 && is_standard_text_mode(size)) ? 1 : 3;
+  video.mode = video.columns == 40 ? 1 : 3;
   if (auto position = query_cursor_position()) {
     video.cursor.row = static_cast<uint8_t>(std::min(position->row, video.rows - 1));
     video.cursor.column = static_cast<uint8_t>(std::min(position->column, video.columns - 1));

@@ -29,7 +29,15 @@ volatile sig_atomic_t hangup = 0;
 std::atomic<bool> break_waiting{false};
 int wake_pipe[2] = {-1, -1};
 
-std::atomic<bool> tty_open{false};
+// The terminal hung up or ended its input: no key will come from it.
+std::atomic<bool> tty_gone{false};
+// Job control: set by the signal handlers, carried out by the reader.
+volatile sig_atomic_t stop_requested = 0;
+volatile sig_atomic_t continued = 0;
+// Another program has the terminal: a stop is its affair as much as ours.
+volatile sig_atomic_t handed_over = 0;
+// Between a stop and the terminal taken again: keys may still come.
+std::atomic<bool> stopping{false};
 FarPtr boot_keyboard_vector;
 
 std::mutex state_mutex;
@@ -126,14 +134,97 @@ bool hook_in_force() {
   return !(dos_get_vector(keyboard_interrupt) == boot_keyboard_vector);
 }
 
+void wake_reader() {
+  char byte = 1;
+  (void)!::write(wake_pipe[1], &byte, 1);
+}
+
 void on_signal(int signal_number) {
   int saved_errno = errno;
   if (signal_number == SIGHUP) hangup = 1;
   termination_signal = 1;
   break_waiting.store(true);
-  char byte = 1;
-  (void)!::write(wake_pipe[1], &byte, 1);
+  wake_reader();
   errno = saved_errno;
+}
+
+// SIGTSTP's own action, with the handler put back once the run continues.
+// Only calls that a signal handler may make.
+void stop_as_by_default() {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &standard, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::raise(SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+// The reader gives the terminal back first; without the terminal, or while
+// another program has it, the stop is the plain one.
+void on_stop(int) {
+  int saved_errno = errno;
+  if (handed_over || !terminal_in_use()) {
+    stop_as_by_default();
+  } else {
+    stop_requested = 1;
+    wake_reader();
+  }
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  int saved_errno = errno;
+  continued = 1;
+  wake_reader();
+  errno = saved_errno;
+}
+
+void on_resize(int) { request_redraw(); }
+
+void take_job_control_signals() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  action.sa_handler = on_stop;
+  sigaction(SIGTSTP, &action, nullptr);
+  action.sa_handler = on_continue;
+  sigaction(SIGCONT, &action, nullptr);
+  action.sa_handler = on_resize;
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+// A stop gives the terminal back, in its modes, before the run stops; once
+// it continues in the foreground the terminal is taken again and drawn anew.
+void carry_out_job_control() {
+  if (stop_requested) {
+    stop_requested = 0;
+    stopping.store(true);
+    give_terminal_back();
+    stop_as_by_default();
+    continued = 1;
+  }
+  if (continued) {
+    continued = 0;
+    take_terminal_again();
+  }
+  stopping.store(false);
+}
+
+// The terminal's own suspend key, which raw mode reads as a byte, stops the
+// job as the terminal would.
+void deliver_bytes(const uint8_t* bytes, ssize_t count) {
+  int suspend = suspend_character();
+  for (ssize_t i = 0; i < count; ++i) {
+    if (bytes[i] == suspend)
+      ::kill(0, SIGTSTP);
+    else
+      deliver_byte(bytes[i]);
+  }
 }
 
 void take_signal(int signal_number) {
@@ -179,7 +270,9 @@ void read_keyboard() {
 void keep_reading(int tty) {
   for (;;) {
     honour_suspension();
-    pollfd fds[2] = {{wake_pipe[0], POLLIN, 0}, {tty_open.load() ? tty : -1, POLLIN, 0}};
+    // Only the foreground reads the terminal; the background would be stopped.
+    bool reading = terminal_in_use() && !tty_gone.load();
+    pollfd fds[2] = {{wake_pipe[0], POLLIN, 0}, {reading ? tty : -1, POLLIN, 0}};
     // A break waiting for the hook is tried again at every timer tick.
     int timeout = break_waiting.load() ? timer_tick_ms : -1;
     int ready = ::poll(fds, 2, timeout);
@@ -192,18 +285,20 @@ void keep_reading(int tty) {
       std::lock_guard<std::mutex> lock(state_mutex);
       if (suspend_requested) continue;
     }
+    carry_out_job_control();
     // Pressed again at every tick until the run ends: the first one may only
     // end a pause.
     if (break_waiting.load() && hook_in_force()) with_ctrl(scan::scroll_lock);
-    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+    // A stop may have sent the run to the background meanwhile.
+    if (reading && terminal_in_use() && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       uint8_t bytes[64];
       ssize_t n = ::read(tty, bytes, sizeof bytes);
       if (n <= 0) {
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        tty_open.store(false);  // the terminal is gone
+        tty_gone.store(true);
         continue;
       }
-      for (ssize_t i = 0; i < n; ++i) deliver_byte(bytes[i]);
+      deliver_bytes(bytes, n);
     }
   }
 }
@@ -214,9 +309,8 @@ void start_keyboard_reader() {
   if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   boot_keyboard_vector = dos_get_vector(keyboard_interrupt);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) take_signal(s);
-  // A run in the background leaves the terminal to the foreground's keys.
-  tty_open.store(has_terminal() && in_foreground());
-  if (tty_open.load()) enter_raw_mode();
+  if (has_terminal()) take_job_control_signals();
+  enter_raw_mode();
   reader_running = true;
   std::thread(read_keyboard).detach();
 }
@@ -231,11 +325,18 @@ void suspend_keyboard() {
   }
   pass_over_signal(SIGQUIT, &saved_quit);
   pass_over_signal(SIGINT, nullptr);
-  if (tty_open.load()) leave_raw_mode();
+  handed_over = 1;
+  leave_raw_mode();
 }
 
 void resume_keyboard() {
-  if (tty_open.load()) enter_raw_mode();
+  handed_over = 0;
+  // Sent to the background meanwhile: the terminal is left alone until the
+  // run continues in the foreground.
+  if (in_foreground())
+    enter_raw_mode();
+  else
+    give_terminal_back();
   take_signal(SIGINT);
   sigaction(SIGQUIT, &saved_quit, nullptr);
   {
@@ -247,6 +348,8 @@ void resume_keyboard() {
 
 bool termination_signal_received() { return termination_signal != 0; }
 bool hangup_received() { return hangup != 0; }
-bool keyboard_can_deliver() { return tty_open.load() && hangup == 0; }
+bool keyboard_can_deliver() {
+  return (terminal_in_use() || stopping.load()) && !tty_gone.load() && hangup == 0;
+}
 
 }  // namespace platform::host

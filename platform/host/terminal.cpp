@@ -7,24 +7,42 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
+
+#include "platform/host/terminal_capabilities.h"
 
 namespace platform::host {
 
 namespace {
 
 int tty = -1;
-termios saved_modes{};
+// Standard output is the terminal: the run may take it when in the foreground.
+bool wanted = false;
+std::atomic<bool> in_use{false};
+std::atomic<bool> redraw_requested{false};
+termios found_modes{};
+// Taken by each write to the terminal, so that a stop never cuts a sequence.
+std::mutex output_mutex;
 std::string pending;
+int known_rows = 25;
 
-// Read by the crash handlers, so plain values set before any crash can happen.
-volatile sig_atomic_t cursor_row = 0;
-volatile sig_atomic_t cursor_column = 0;
-volatile sig_atomic_t restored = 0;
+// What gives the terminal back, ready before any signal can need it: two
+// copies, so that a signal handler always reads a whole one.
+struct RestoreBytes {
+  char bytes[256];
+  size_t count = 0;
+};
+RestoreBytes restore_bytes[2];
+std::atomic<int> restore_copy{0};
+TerminalPosition remembered;
 
 void write_all(const char* bytes, size_t count) {
   while (count > 0) {
@@ -36,46 +54,59 @@ void write_all(const char* bytes, size_t count) {
   }
 }
 
-// Formats without the C library, so the crash handlers may use it.
-char* put_number(char* out, int value) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0 && n < 11);
-  while (n > 0) *out++ = digits[--n];
-  return out;
+void prepare_restore_bytes() {
+  std::string sequence = scroll_region(0, known_rows - 1) + attributes_reset() +
+                         cursor_to(remembered.row, remembered.column) + cursor_shown(true);
+  int next = 1 - restore_copy.load();
+  RestoreBytes& copy = restore_bytes[next];
+  copy.count = std::min(sequence.size(), sizeof copy.bytes);
+  std::memcpy(copy.bytes, sequence.data(), copy.count);
+  restore_copy.store(next);
 }
 
-void restore_now() {
-  if (tty < 0 || restored) return;
-  restored = 1;
-  char sequence[64];
-  char* out = sequence;
-  for (const char* s = "\x1b[r\x1b[0m\x1b["; *s;) *out++ = *s++;
-  out = put_number(out, cursor_row + 1);
-  *out++ = ';';
-  out = put_number(out, cursor_column + 1);
-  for (const char* s = "H\x1b[?25h"; *s;) *out++ = *s++;
-  write_all(sequence, static_cast<size_t>(out - sequence));
-  tcsetattr(tty, TCSANOW, &saved_modes);
+// Only calls that a signal handler may make.
+// From the background nothing is written: the terminal is another job's.
+void give_back_now() {
+  if (!in_use.exchange(false) || tcgetpgrp(tty) != getpgrp()) return;
+  const RestoreBytes& copy = restore_bytes[restore_copy.load()];
+  write_all(copy.bytes, copy.count);
+  tcsetattr(tty, TCSANOW, &found_modes);
 }
 
-void restore_and_reraise(int signal_number) {
-  restore_now();
+void give_back_and_reraise(int signal_number) {
+  give_back_now();
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
 
-void install_crash_restore() {
+// Every signal whose default ends the process, but the break requests
+// (SIGINT, SIGTERM, SIGHUP), which end the run in order, and the ones that
+// are ignored (SIGPIPE and SIGXFSZ, or any the run was started with ignored).
+void give_back_on_fatal_signals() {
   struct sigaction action {};
-  action.sa_handler = restore_and_reraise;
+  action.sa_handler = give_back_and_reraise;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND;
-  // SIGINT, SIGTERM and SIGHUP are the keyboard reader's: they end the run in order.
-  for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT}) sigaction(s, &action, nullptr);
-  std::atexit(restore_now);
+  auto take = [&](int s) {
+    struct sigaction before {};
+    if (sigaction(s, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
+    sigaction(s, &action, nullptr);
+  };
+  for (int s : {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
+                SIGALRM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS})
+    take(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) take(s);
+  std::atexit([] { give_back_now(); });
+}
+
+void set_raw_mode() {
+  termios raw = found_modes;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(tty, TCSANOW, &raw);
 }
 
 }  // namespace
@@ -83,12 +114,19 @@ void install_crash_restore() {
 bool attach_terminal() {
   tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) return false;
-  if (tcgetattr(tty, &saved_modes) != 0) {
+  if (tcgetattr(tty, &found_modes) != 0) {
     ::close(tty);
     tty = -1;
     return false;
   }
-  install_crash_restore();
+  load_terminal_capabilities(tty);
+  // A pipe or a file on standard output (less, tee, a log) leaves the
+  // terminal to whoever reads it.
+  wanted = is_controlling_terminal(STDOUT_FILENO);
+  known_rows = terminal_size().rows;
+  prepare_restore_bytes();
+  in_use.store(wanted && in_foreground());
+  give_back_on_fatal_signals();
   return true;
 }
 
@@ -110,7 +148,8 @@ TerminalSize terminal_size() {
 
 std::optional<TerminalPosition> query_cursor_position() {
   // In the background the answer would go to the foreground's reader.
-  if (!in_foreground()) return std::nullopt;
+  std::string request = cursor_report_request();
+  if (!terminal_in_use() || !in_foreground() || request.empty()) return std::nullopt;
   flush_terminal();
   termios current{};
   tcgetattr(tty, &current);
@@ -119,7 +158,7 @@ std::optional<TerminalPosition> query_cursor_position() {
   quiet.c_cc[VMIN] = 0;
   quiet.c_cc[VTIME] = 0;
   tcsetattr(tty, TCSANOW, &quiet);
-  write_all("\x1b[6n", 4);
+  write_all(request.data(), request.size());
 
   // The answer is ESC [ row ; column R; anything else before it is dropped.
   std::string answer;
@@ -147,39 +186,68 @@ int terminal_descriptor() { return tty; }
 
 bool in_foreground() { return tty >= 0 && tcgetpgrp(tty) == getpgrp(); }
 
+bool terminal_in_use() { return in_use.load(); }
+
 void enter_raw_mode() {
-  if (tty < 0) return;
-  termios raw = saved_modes;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_iflag &=
-      ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(tty, TCSANOW, &raw);
+  std::lock_guard<std::mutex> lock(output_mutex);
+  if (terminal_in_use() && in_foreground()) set_raw_mode();
 }
 
 void leave_raw_mode() {
-  if (tty >= 0) tcsetattr(tty, TCSANOW, &saved_modes);
+  std::lock_guard<std::mutex> lock(output_mutex);
+  if (terminal_in_use() && in_foreground()) tcsetattr(tty, TCSANOW, &found_modes);
+}
+
+int suspend_character() {
+  if (tty < 0 || !(found_modes.c_lflag & ISIG)) return -1;
+  cc_t key = found_modes.c_cc[VSUSP];
+  return key == _POSIX_VDISABLE ? -1 : key;
 }
 
 void terminal_write(std::string_view bytes) {
-  if (tty >= 0) pending.append(bytes);
+  if (terminal_in_use()) pending.append(bytes);
 }
 
 void flush_terminal() {
-  if (tty < 0 || pending.empty()) return;
-  write_all(pending.data(), pending.size());
+  std::lock_guard<std::mutex> lock(output_mutex);
+  if (terminal_in_use() && !pending.empty()) write_all(pending.data(), pending.size());
   pending.clear();
 }
 
 void remember_cursor(TerminalPosition position) {
-  cursor_row = position.row;
-  cursor_column = position.column;
+  TerminalSize size = terminal_size();
+  if (position.row == remembered.row && position.column == remembered.column &&
+      size.rows == known_rows)
+    return;
+  std::lock_guard<std::mutex> lock(output_mutex);
+  remembered = position;
+  known_rows = size.rows;
+  prepare_restore_bytes();
 }
 
 void restore_terminal() {
   flush_terminal();
-  restore_now();
+  std::lock_guard<std::mutex> lock(output_mutex);
+  give_back_now();
 }
+
+void give_terminal_back() {
+  std::lock_guard<std::mutex> lock(output_mutex);
+  give_back_now();
+}
+
+void take_terminal_again() {
+  std::lock_guard<std::mutex> lock(output_mutex);
+  if (!wanted || terminal_in_use() || !in_foreground()) return;
+  // The shell may have changed the modes while the run was stopped.
+  tcgetattr(tty, &found_modes);
+  set_raw_mode();
+  in_use.store(true);
+  redraw_requested.store(true);
+}
+
+bool take_redraw_request() { return redraw_requested.exchange(false); }
+
+void request_redraw() { redraw_requested.store(true); }
 
 }  // namespace platform::host

@@ -13,13 +13,13 @@
 
 namespace platform {
 
-uint8_t dos_get_current_drive() { return sim::drive_c; }
+uint8_t dos_get_current_drive() { return drive_c; }
 
 DosAnswer dos_get_current_directory(uint8_t drive, char* buffer) {
   sim::record_file_call(sim::FileCall::current_directory, "", 0, 0);
   DosAnswer answer;
   if (sim::refuse_for(sim::due_fault(sim::FileCall::current_directory), &answer)) return answer;
-  if (drive != 0 && drive != sim::drive_c + 1) return refused(dos_error::invalid_drive);
+  if (drive != 0 && drive != drive_c + 1) return refused(dos_error::invalid_drive);
   std::string directory = dos_directory_of(sim::machine_state().current_directory);
   std::memcpy(buffer, directory.c_str(), directory.size() + 1);
   return DosAnswer::success(0x0100);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/dos_files.h"
 #include "platform/extended_error.h"
 #include "platform/linux_files.h"
 #include "platform/sim/file_faults.h"
@@ -44,7 +45,7 @@ DosAnswer file_device_info(uint16_t handle) {
   int fd = sim::descriptor_of(handle);
   struct stat info {};
   if (fd < 0 || fstat(fd, &info) != 0) return refused(dos_error::invalid_handle);
-  return DosAnswer::success(S_ISREG(info.st_mode) ? sim::drive_c : device_bits::character_device);
+  return DosAnswer::success(S_ISREG(info.st_mode) ? drive_c : device_bits::character_device);
 }
 
 }  // namespace

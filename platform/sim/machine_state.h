@@ -12,8 +12,6 @@
 // and record; booting starts it afresh.
 namespace platform::sim {
 
-inline constexpr uint8_t drive_c = 2;
-
 struct ScreenCue {
   std::string text;
   std::vector<Key> keys;

@@ -1,10 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -14,11 +18,13 @@
 #include "platform/dos_files.h"
 #include "platform/dos_io.h"
 #include "platform/extended_error.h"
+#include "platform/host/handle_table.h"
 #include "platform/interrupt_handlers.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/linux_files.h"
 #include "platform/machine_boot.h"
 #include "platform/process_end.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_directory.h"
 
 namespace platform {
@@ -63,11 +69,13 @@ TEST_F(HostFiles, LooksUpEachPartIgnoringCase) {
     std::string found;
   };
   const std::vector<Case> cases = {
-      {{"NAME.TXT", "name.txt", "Name.txt"}, "NAME.TXT", "NAME.TXT"},  // exact spelling
-      {{"Name.txt", "name.txt"}, "NAME.TXT", "name.txt"},              // then lower case
-      {{"Name.TXT", "NaMe.txt"}, "NAME.TXT", "NaMe.txt"},              // then byte order
-      {{"Sub/File"}, "SUB\\FILE", "Sub/File"},                         // directories too
-      {{"ABC.TXT"}, "abc.txt", "ABC.TXT"},                             // asked in lower case
+      // A name that DOS has upper-cased finds the lower-case spelling first,
+      {{"NAME.TXT", "name.txt", "Name.txt"}, "NAME.TXT", "name.txt"},
+      {{"Name.txt", "name.txt"}, "NAME.TXT", "name.txt"},
+      {{"NAME.TXT", "Name.txt"}, "NAME.TXT", "NAME.TXT"},  // then the exact spelling
+      {{"Name.TXT", "NaMe.txt"}, "NAME.TXT", "NaMe.txt"},  // then byte order
+      {{"Sub/File"}, "SUB\\FILE", "Sub/File"},             // directories too
+      {{"ABC.TXT"}, "abc.txt", "ABC.TXT"},                 // asked in lower case
   };
   for (const Case& c : cases) {
     TempDirectory directory;
@@ -88,6 +96,14 @@ TEST_F(HostFiles, CreatesNewFilesInLowerCaseAndTruncatesAnExistingSpelling) {
   dos_close_file(created.value);
   EXPECT_EQ(directory_.read("Old.Txt"), "");
   EXPECT_FALSE(directory_.exists("old.txt"));
+  // Of two spellings the lower-case one is written, the other stays.
+  directory_.write("TWO.TXT", "upper");
+  directory_.write("two.txt", "lower");
+  created = dos_create_file(dos("TWO.TXT").c_str(), 0);
+  ASSERT_TRUE(created.ok());
+  dos_close_file(created.value);
+  EXPECT_EQ(directory_.read("two.txt"), "");
+  EXPECT_EQ(directory_.read("TWO.TXT"), "upper");
 }
 
 TEST_F(HostFiles, RefusalsGiveDosErrors) {
@@ -181,8 +197,10 @@ TEST_F(HostFiles, AFileSizeLimitShortensTheWriteThatPassesIt) {
   EXPECT_EQ(info.st_size, 2000);
 }
 
-TEST_F(HostFiles, AFullDeviceTakesNoBytes) {
-  DosAnswer opened = dos_open_file("C:\\dev\\full", access_code::write_only);
+TEST_F(HostFiles, AFullDiskTakesNoBytes) {
+  test_support::FileOnSmallDisk full(directory_.file("full"), 0);
+  if (!full.mounted()) GTEST_SKIP() << "no right to mount a small disk";
+  DosAnswer opened = dos_open_file(dos("full").c_str(), access_code::write_only);
   ASSERT_TRUE(opened.ok());
   uint8_t block[512] = {};
   DosAnswer written = dos_write(opened.value, block, 512);
@@ -194,13 +212,54 @@ TEST_F(HostFiles, AFullDeviceTakesNoBytes) {
 TEST_F(HostFiles, DeviceInformationTellsFilesFromDevices) {
   directory_.write("f", "");
   DosAnswer file = dos_open_file(dos("f").c_str(), access_code::read_only);
-  DosAnswer null = dos_open_file("C:\\DEV\\NULL", access_code::write_only);
-  ASSERT_TRUE(file.ok() && null.ok());
+  ASSERT_TRUE(file.ok());
   EXPECT_EQ(dos_get_device_info(file.value).value, 0x0002);
-  EXPECT_EQ(dos_get_device_info(null.value).value,
-            device_bits::character_device | device_bits::null_device);
   dos_close_file(file.value);
-  dos_close_file(null.value);
+  // A device comes only as a standard file: by name it is refused.
+  int status = in_child([] {
+    int null = ::open("/dev/null", O_RDONLY);
+    if (null < 0 || ::dup2(null, 0) != 0) return 1;
+    host::attach_standard_handles();
+    uint16_t bits = dos_get_device_info(standard_input).value;
+    return bits == (device_bits::character_device | device_bits::null_device) ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Nothing but a regular file is opened by name: a link in the last part is
+// never followed, a FIFO never waited for, a device or socket never touched.
+TEST_F(HostFiles, NamedFilesMustBeRegularFiles) {
+  TempDirectory outside;
+  outside.write("secret", "outside bytes");
+  ASSERT_EQ(::symlink(outside.file("secret").c_str(), directory_.file("link").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.file("planted").c_str(), directory_.file("dangling").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", directory_.file("zero").c_str()), 0);
+  ASSERT_EQ(::mkfifo(directory_.file("fifo").c_str(), 0666), 0);
+  // Both ends held open, so that an opening would not wait but be seen.
+  int fifo = ::open(directory_.file("fifo").c_str(), O_RDWR | O_NONBLOCK);
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socket_path = directory_.file("socket");
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (std::string name : {"LINK", "DANGLING", "ZERO", "FIFO", "SOCKET"}) {
+    for (uint8_t access :
+         {access_code::read_only, access_code::write_only, access_code::read_write})
+      EXPECT_EQ(dos_open_file(dos(name).c_str(), access).error, dos_error::access_denied)
+          << name << " " << int{access};
+    EXPECT_EQ(dos_create_file(dos(name).c_str(), 0).error, dos_error::access_denied) << name;
+    EXPECT_EQ(dos_get_extended_error().value, dos_error::access_denied) << name;
+  }
+  for (const char* device : {"C:\\DEV\\NULL", "C:\\DEV\\ZERO", "C:\\DEV\\FULL"}) {
+    EXPECT_EQ(dos_open_file(device, access_code::read_only).error, dos_error::access_denied);
+    EXPECT_EQ(dos_create_file(device, 0).error, dos_error::access_denied);
+  }
+  ::close(sock);
+  ::close(fifo);
+  EXPECT_EQ(outside.read("secret"), "outside bytes");
+  EXPECT_FALSE(outside.exists("planted"));
 }
 
 TEST_F(HostFiles, TheProcessEndWritesOutWhatWaits) {

@@ -2,6 +2,8 @@
 // on the host machine in a tmux pane, and signals sent to it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -159,15 +161,21 @@ TEST_F(ProbeInTerminal, CtrlPEchoesTheConsoleToThePrinter) {
   EXPECT_EQ(printed.find("Unterbrochen"), std::string::npos);  // reports are not echoed
 }
 
-TEST_F(ProbeInTerminal, CtrlPWithoutAPrinterIsError57) {
-  TmuxPane pane(80, 25, directory_.path());
-  start(pane, "loop", "env -u VELTMORA_PRINTER");
-  ASSERT_TRUE(pane.wait_for_text("Zeile 2"));
-  pane.send_keys("C-p");
-  ASSERT_TRUE(pane.wait_for_text(prompt));
-  EXPECT_TRUE(pane.wait_for_text("Ger\xC3\xA4te-E/A-Fehler in Zeile"));
-  pane.send_keys("x");
-  EXPECT_EQ(wait_for_end(), 1);
+// No printer, or a FIFO that no one reads, which is never waited for.
+TEST_F(ProbeInTerminal, CtrlPWithoutAPrinterReadyIsError57) {
+  ASSERT_EQ(::mkfifo(directory_.file("fifo").c_str(), 0666), 0);
+  for (const std::string& environment :
+       {std::string("env -u VELTMORA_PRINTER"), "VELTMORA_PRINTER=" + directory_.file("fifo")}) {
+    ::unlink(directory_.file("ended").c_str());
+    TmuxPane pane(80, 25, directory_.path());
+    start(pane, "loop", environment);
+    ASSERT_TRUE(pane.wait_for_text("Zeile 2"));
+    pane.send_keys("C-p");
+    ASSERT_TRUE(pane.wait_for_text(prompt)) << environment;
+    EXPECT_TRUE(pane.wait_for_text("Ger\xC3\xA4te-E/A-Fehler in Zeile"));
+    pane.send_keys("x");
+    EXPECT_EQ(wait_for_end(), 1);
+  }
 }
 
 TEST_F(ProbeInTerminal, AfterAHangupNoPromptWaits) {

@@ -83,12 +83,6 @@ StartedChild::~StartedChild() {
   }
 }
 
-bool StartedChild::has_ended() const {
-  siginfo_t info{};
-  return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-         info.si_pid != 0;
-}
-
 ChildResult StartedChild::finish() {
   int status = 0;
   ::waitpid(pid_, &status, 0);

@@ -35,8 +35,6 @@ class StartedChild {
   StartedChild& operator=(const StartedChild&) = delete;
 
   pid_t pid() const { return pid_; }
-  // True once the child has ended; it stays to be collected by finish().
-  bool has_ended() const;
   // Waits for the child's end.
   ChildResult finish();
 

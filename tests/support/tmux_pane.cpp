@@ -64,6 +64,10 @@ void TmuxPane::run(const std::string& command_line) {
 
 void TmuxPane::send_keys(const std::string& keys) { tmux("send-keys -t 0 " + keys); }
 
+void TmuxPane::resize(int columns, int rows) {
+  tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
 bool TmuxPane::wait_for_file(const std::string& path, int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < deadline) {

@@ -18,6 +18,8 @@ class TmuxPane {
   void run(const std::string& command_line);
   // Sends keys as tmux names them ("a", "C-c", "Enter").
   void send_keys(const std::string& keys);
+  // Gives the terminal another size, as a user drags its window.
+  void resize(int columns, int rows);
   // Waits until a file exists (a command's marker that it has ended).
   bool wait_for_file(const std::string& path, int timeout_ms = 10000);
   // Waits until the pane shows the text somewhere.
