@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -152,7 +153,8 @@ constexpr int long_listing = 2000000;
 // The signal lands in the middle of the generation: reading the listing is
 // all the run reads by then.
 void signal_mid_listing(pid_t pid, int signal, const TempDirectory& directory) {
-  const auto listing_bytes = static_cast<long long>(directory.read("veltmora.out").size());
+  const auto listing_bytes =
+      static_cast<long long>(std::filesystem::file_size(directory.file("veltmora.out")));
   EXPECT_EQ(test_support::act_mid_input(pid, listing_bytes, [&] { ::kill(pid, signal); }), "");
 }
 

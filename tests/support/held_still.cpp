@@ -54,7 +54,7 @@ std::string act_mid_input(pid_t pid, long long input, const std::function<void()
       if (!held.stopped()) return "the program ended first";
       const long long read = held.bytes_read();
       if (read >= input / 2) return "the program was past the half of its input";
-      if (read >= input / 20) {
+      if (read >= 256 * 1024) {
         act();
         return "";
       }

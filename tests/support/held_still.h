@@ -28,7 +28,7 @@ class HeldStill {
   bool stopped_ = false;
 };
 
-// Does `act` while the program stands still between the first twentieth and
+// Does `act` while the program stands still between the first 256 KiB and
 // the half of the `input` bytes it reads, so that what the act sends lands
 // in the middle of the input however fast the program goes. Returns what
 // went wrong, empty when the act was done.
