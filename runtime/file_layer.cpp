@@ -264,6 +264,17 @@ int16_t end_test(int file_number) {
 void read_line(int file_number, Text& line) {
   OpenFile& file = open_file(file_number);
   line.clear();
+  // The common line: ordinary bytes and CR LF, all in the buffer. What the
+  // rules below make of it, taken at once.
+  if (file.data && file.position < file.fill) {
+    const size_t end = ordinary_run_end(file, file.position);
+    if (end + 1 < file.fill && file.buffer[end] == carriage_return &&
+        file.buffer[end + 1] == line_feed) {
+      append_to_line(line, file.buffer.data() + file.position, end - file.position);
+      file.position = static_cast<uint16_t>(end + 2);
+      return;
+    }
+  }
   int byte = take_byte(file);
   if (byte < 0) raise_error(error::input_past_end);
   while (byte >= 0) {

@@ -8,8 +8,8 @@ namespace runtime {
 
 namespace {
 
-size_t capacity = default_string_store_capacity;
-size_t used = 0;
+using string_store_state::capacity;
+using string_store_state::used;
 
 // A handful of spare buffers covers the texts alive at once in any statement.
 constexpr size_t spare_limit = 8;
@@ -18,15 +18,13 @@ std::vector<std::string> spares;
 }  // namespace
 
 void take_string_room(size_t bytes) {
-  if (bytes > capacity - used) raise_error(error::out_of_string_space);
+  check_string_room(bytes);
   used += bytes;
 }
 
 void give_string_room(size_t bytes) { used -= bytes; }
 
-void check_string_room(size_t bytes) {
-  if (bytes > capacity - used) raise_error(error::out_of_string_space);
-}
+void raise_out_of_string_space() { raise_error(error::out_of_string_space); }
 
 std::string take_string_storage() {
   if (spares.empty()) return std::string();

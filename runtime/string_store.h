@@ -14,8 +14,16 @@ inline constexpr size_t default_string_store_capacity = 1 << 20;
 void take_string_room(size_t bytes);
 void give_string_room(size_t bytes);
 // Whether room for so many bytes is left, as taking it would tell (error 14),
-// for a text given back as soon as it is made.
-void check_string_room(size_t bytes);
+// for a text given back as soon as it is made. Inline, for it comes before
+// every line written to a list.
+namespace string_store_state {
+inline size_t capacity = default_string_store_capacity;
+inline size_t used = 0;
+}  // namespace string_store_state
+[[noreturn]] void raise_out_of_string_space();
+inline void check_string_room(size_t bytes) {
+  if (bytes > string_store_state::capacity - string_store_state::used) raise_out_of_string_space();
+}
 
 // Storage for a new text, empty but perhaps with capacity.
 std::string take_string_storage();

@@ -176,11 +176,15 @@ TEST_F(BinaryReportInTerminal, TheInterruptKeyStopsALongRunWithWholeNamesInTheLi
   write_long_listing(directory_, 3000000);
   TmuxPane pane(80, 25, directory_.path());
   start(pane);
-  // Some names written, far from all.
+  // Some names written, far from all. The size is asked, not the file read,
+  // so that the key follows soon after: the whole run takes about a second.
+  auto written = [&] {
+    struct stat info {};
+    return ::stat(directory_.file("veltmora.aut").c_str(), &info) == 0 ? info.st_size : 0;
+  };
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (directory_.read("veltmora.aut").size() < 100000 &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (written() < 100000 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   pane.send_keys("C-c");
   ASSERT_TRUE(pane.wait_for_text(prompt_on_terminal, 20000));
   std::vector<std::string> rows = pane.rows();

@@ -48,7 +48,7 @@ class BinaryTerminal : public ::testing::Test {
   // Enough names that the run takes seconds, so that it can be held.
   void write_long_listing() {
     std::ofstream out(directory_.file("veltmora.out"), std::ios::binary);
-    for (int i = 0; i < 2000000; ++i) out << "name " << i << ".txt\r\n";
+    for (int i = 0; i < 1000000; ++i) out << "name " << i << ".txt\r\n";
   }
 
   // Starts the program as the pane's job, its process number in "pid"; the
@@ -312,16 +312,28 @@ TEST_F(BinaryTerminal, ABackgroundRunEndsByItselfAndLeavesThePaneAsItWas) {
   EXPECT_EQ(directory_.read("log").substr(0, test_support::banner.size()), test_support::banner);
 }
 
-// Ctrl+Z gives the terminal back before the stop; fg takes raw input again
-// and draws the screen anew, so one key ends the pause that held the run.
-TEST_F(BinaryTerminal, CtrlZGivesTheTerminalBackAndFgDrawsTheScreenAgain) {
+struct StopCase {
+  const char* name;
+  int signal;       // 0: the terminal's suspend key, Ctrl+Z
+  bool gives_back;  // a stop that can be caught gives the terminal back first
+};
+
+class BinaryStop : public BinaryTerminal, public ::testing::WithParamInterface<StopCase> {};
+
+// A stop gives the terminal back first where it can be caught; fg takes raw
+// input again and draws the screen anew, so one key ends the pause that held
+// the run.
+TEST_P(BinaryStop, GivesTheTerminalBackAndFgDrawsTheScreenAgain) {
   TmuxPane pane(80, 25, directory_.path());
   start_long_run(pane);
   ASSERT_TRUE(wait_until_held(pane));
   EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << shown(pane);
-  pane.send_keys("C-z");
+  if (GetParam().signal == 0)
+    pane.send_keys("C-z");
+  else
+    ASSERT_EQ(::kill(program_pid(), GetParam().signal), 0);
   ASSERT_TRUE(pane.wait_for_text("Stopped"));
-  expect_terminal_given_back(pane, 25);
+  if (GetParam().gives_back) expect_terminal_given_back(pane, 25);
   expect_modes_as_before(pane, "while_stopped");
 
   pane.run("fg");
@@ -344,6 +356,14 @@ TEST_F(BinaryTerminal, CtrlZGivesTheTerminalBackAndFgDrawsTheScreenAgain) {
   expect_modes_as_before(pane, "after");
   expect_terminal_given_back(pane, 25);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, BinaryStop,
+                         ::testing::Values(StopCase{"CtrlZ", 0, true},
+                                           StopCase{"SIGTSTP", SIGTSTP, true},
+                                           StopCase{"SIGSTOP", SIGSTOP, false}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                           return info.param.name;
+                         });
 
 class BinaryFatalSignal : public BinaryTerminal, public ::testing::WithParamInterface<int> {};
 

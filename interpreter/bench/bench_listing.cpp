@@ -1,7 +1,10 @@
 // Times `veltmora-cmd /C "dir /b /o:n >x"` on a directory of many files
-// against `ls -1 -f | sort` and a minimal readdir-and-sort lister.
+// against `find | sort` and a minimal getdents64-and-sort lister, and the
+// whole run `veltmora '*'` with the bundled interpreter against that lister
+// followed by the large-buffer lists program; prints medians, ratios and
+// each one's peak memory. The directory decides the file system.
 //
-//   veltmora-cmd-bench [names=100000] [runs=7]
+//   veltmora-cmd-bench [names=100000] [runs=7] [directory=/tmp]
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -35,7 +38,12 @@ ChildRun run_child(const std::string& directory, std::vector<std::string> argv_t
   const pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::setsid();  // no controlling terminal: the program's screen stays in memory
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
     ::setenv("LC_ALL", "C", 1);
+    ::unsetenv("COMSPEC");  // the whole run takes the bundled interpreter
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -47,38 +55,36 @@ ChildRun run_child(const std::string& directory, std::vector<std::string> argv_t
   return run;
 }
 
-// The baseline an interpreter's dir is measured against: read, sort, write.
-void minimal_lister(const std::string& directory, const std::string& output) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(directory.c_str());
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(dir);
-  std::sort(names.begin(), names.end());
-  std::string text;
-  for (const std::string& name : names) {
-    text += name;
-    text += "\r\n";
-  }
-  const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-    std::perror("minimal lister");
-  ::close(fd);
-}
-
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
 
-void report(const char* what, const std::vector<double>& seconds, long max_rss_kb) {
-  std::printf("  %-44s median %8.1f ms  (min %8.1f, max %8.1f)", what, median(seconds) * 1000,
-              *std::min_element(seconds.begin(), seconds.end()) * 1000,
-              *std::max_element(seconds.begin(), seconds.end()) * 1000);
-  if (max_rss_kb > 0) std::printf("  peak memory %ld KB", max_rss_kb);
-  std::printf("\n");
+struct Contender {
+  const char* what;
+  std::vector<double> seconds;
+  long max_rss_kb = 0;
+
+  void add(const ChildRun& run) {
+    if (run.status != 0) std::fprintf(stderr, "%s ended with status %d\n", what, run.status);
+    seconds.push_back(run.seconds);
+    max_rss_kb = std::max(max_rss_kb, run.max_rss_kb);
+  }
+  // Two programs one after the other: their times add, the peak is the larger.
+  void add(const ChildRun& first, const ChildRun& second) {
+    add(first);
+    seconds.back() += second.seconds;
+    max_rss_kb = std::max(max_rss_kb, second.max_rss_kb);
+  }
+};
+
+void report(const Contender& c, const Contender& reference) {
+  const double ms = median(c.seconds) * 1000;
+  std::printf("  %-52s median %8.1f ms  (min %8.1f, max %8.1f)  %5.2fx  peak %7ld KB  %5.2fx\n",
+              c.what, ms, *std::min_element(c.seconds.begin(), c.seconds.end()) * 1000,
+              *std::max_element(c.seconds.begin(), c.seconds.end()) * 1000,
+              ms / (median(reference.seconds) * 1000), c.max_rss_kb,
+              static_cast<double>(c.max_rss_kb) / static_cast<double>(reference.max_rss_kb));
 }
 
 }  // namespace
@@ -87,12 +93,11 @@ int main(int argc, char** argv) {
   const long count = argc > 1 ? std::atol(argv[1]) : 100'000;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
   if (count <= 0 || runs <= 0) {
-    std::fprintf(stderr, "usage: %s [names] [runs]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [names] [runs] [directory]\n", argv[0]);
     return 2;
   }
 
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "veltmora-cmd-bench-XXXXXX").string();
+  std::string pattern = std::string(argc > 3 ? argv[3] : "/tmp") + "/veltmora-cmd-bench-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
     std::perror("mkdtemp");
     return 1;
@@ -115,28 +120,27 @@ int main(int argc, char** argv) {
     ::close(fd);
   }
 
-  std::vector<double> ours, shell, minimal;
-  long ours_rss = 0;
-  long shell_rss = 0;
+  Contender lister{"minimal lister (getdents64 + sort)", {}, 0};
+  Contender ours{"veltmora-cmd /C \"dir /b /o:n >x\"", {}, 0};
+  Contender shell{"sh -c 'find | sort >y' (LC_ALL=C)", {}, 0};
+  Contender whole{"veltmora '*' (bundled interpreter)", {}, 0};
+  Contender parts{"minimal lister, then the large-buffer lists", {}, 0};
   for (int run = 0; run < runs; ++run) {
-    const ChildRun a = run_child(work, {VELTMORA_CMD_PATH, "/C", "dir /b /o:n >x"});
-    if (a.status != 0) std::fprintf(stderr, "veltmora-cmd ended with status %d\n", a.status);
-    ours.push_back(a.seconds);
-    ours_rss = std::max(ours_rss, a.max_rss_kb);
-
-    const ChildRun b = run_child(work, {"/bin/sh", "-c", "ls -1 -f | sort >y"});
-    shell.push_back(b.seconds);
-    shell_rss = std::max(shell_rss, b.max_rss_kb);
-
-    const auto start = clock_type::now();
-    minimal_lister(work, work + "/z");
-    minimal.push_back(std::chrono::duration<double>(clock_type::now() - start).count());
+    lister.add(run_child(work, {LISTER_PATH, "z"}));
+    ours.add(run_child(work, {VELTMORA_CMD_PATH, "/C", "dir /b /o:n >x"}));
+    shell.add(run_child(
+        work, {"/bin/sh", "-c", "find . -mindepth 1 -maxdepth 1 -printf '%f\\r\\n' | sort >y"}));
+    whole.add(run_child(work, {VELTMORA_PATH, "*"}));
+    parts.add(run_child(work, {LISTER_PATH, "veltmora.out"}), run_child(work, {LIMIT_PATH}));
   }
 
-  std::printf("%ld names, %d runs each:\n", count, runs);
-  report("veltmora-cmd /C \"dir /b /o:n >x\"", ours, ours_rss);
-  report("sh -c 'ls -1 -f | sort >y' (LC_ALL=C)", shell, shell_rss);
-  report("minimal lister (readdir + sort, in process)", minimal, 0);
+  std::printf("%ld names, %d runs each, ratios to the minimal lister, then to lister + lists:\n",
+              count, runs);
+  report(lister, lister);
+  report(ours, lister);
+  report(shell, lister);
+  report(whole, parts);
+  report(parts, parts);
 
   std::error_code ignored;
   std::filesystem::remove_all(directory, ignored);

@@ -6,7 +6,6 @@
 #include "directory_walk.h"
 #include "dos_path.h"
 #include "exit_codes.h"
-#include "listing_format.h"
 #include "listing_order.h"
 #include "name_pattern.h"
 #include "printable.h"
@@ -90,7 +89,7 @@ DirOutcome run_dir(const std::vector<std::string>& patterns, const DirOptions& o
     outcome.exit_code = exit_code::nothing_found;
     return outcome;
   }
-  outcome.output = format_listing(listing, options);
+  outcome.listing = std::move(listing);
   outcome.exit_code = exit_code::listed;
   return outcome;
 }

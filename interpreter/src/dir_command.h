@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "dir_options.h"
+#include "listing.h"
 
 namespace veltmora::cmd {
 
 struct DirOutcome {
-  std::string output;                 // the listing's bytes
+  Listing listing;                    // sorted; see write_listing
   std::vector<std::string> messages;  // for standard error
   int exit_code = 0;                  // see exit_codes.h
 };

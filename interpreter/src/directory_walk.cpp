@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -126,7 +127,8 @@ class Walker {
       for (const Root& root : roots) {
         std::vector<const NamePattern*> patterns;
         for (const NamePattern& pattern : root.patterns) patterns.push_back(&pattern);
-        visit(root.linux_path, dos_display_path(root.linux_path), patterns);
+        visit(AT_FDCWD, root.linux_path.c_str(), root.linux_path, dos_display_path(root.linux_path),
+              patterns);
       }
       return;
     }
@@ -137,7 +139,8 @@ class Walker {
     for (Root& root : roots) pending_[root.linux_path] = &root.patterns;
     for (const Root& root : roots)
       if (pending_.count(root.linux_path) != 0)
-        visit(root.linux_path, dos_display_path(root.linux_path), {});
+        visit(AT_FDCWD, root.linux_path.c_str(), root.linux_path, dos_display_path(root.linux_path),
+              {});
   }
 
  private:
@@ -145,8 +148,12 @@ class Walker {
     out_.warnings.push_back(std::move(what) + " - " + printable(dos_path));
   }
 
-  void visit(const std::string& linux_path, const std::string& dos_path,
-             std::vector<const NamePattern*> patterns) {
+  // Reads the directory `name` in `parent_fd` (a root by its whole path).
+  // Subdirectories are opened relative to the directory's own descriptor,
+  // so neither depth nor the length of the whole path is limited by PATH_MAX;
+  // linux_path names the directory for the roots' bookkeeping only.
+  void visit(int parent_fd, const char* name, const std::string& linux_path,
+             const std::string& dos_path, std::vector<const NamePattern*> patterns) {
     if (const auto own = pending_.find(linux_path); own != pending_.end()) {
       for (const NamePattern& pattern : *own->second) patterns.push_back(&pattern);
       pending_.erase(own);
@@ -156,12 +163,19 @@ class Walker {
       warn(reason, dos_path);
       return;
     }
-    DIR* dir = ::opendir(linux_path.c_str());
+    // Below a root a name is never followed as a link, even one that took a
+    // directory's place since it was read.
+    const int follow = parent_fd == AT_FDCWD ? 0 : O_NOFOLLOW;
+    const int dir_fd = ::openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | follow);
+    const int reading = dir_fd < 0 ? -1 : ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = reading < 0 ? nullptr : ::fdopendir(reading);
     if (dir == nullptr) {
-      warn(errno == EACCES ? "Zugriff verweigert" : "Verzeichnis nicht lesbar", dos_path);
+      const int error = errno;
+      if (reading >= 0) ::close(reading);
+      if (dir_fd >= 0) ::close(dir_fd);
+      warn(error == EACCES ? "Zugriff verweigert" : "Verzeichnis nicht lesbar", dos_path);
       return;
     }
-    const int dir_fd = ::dirfd(dir);
     Listing& listing = out_.listing;
     const auto directory_index = static_cast<std::uint32_t>(listing.directories.size());
     listing.directories.push_back(dos_path);
@@ -199,12 +213,15 @@ class Walker {
     }
     ::closedir(dir);
 
-    if (!options_.recursive) return;
-    if (options_.order) sort_entries(listing, first, listing.entries.size(), *options_.order);
-    std::sort(subdirectories.begin(), subdirectories.end(),
-              [](const std::string& a, const std::string& b) { return compare_names(a, b) < 0; });
-    for (const std::string& subdirectory : subdirectories)
-      visit(join_linux_path(linux_path, subdirectory), join_dos(dos_path, subdirectory), patterns);
+    if (options_.recursive) {
+      if (options_.order) sort_entries(listing, first, listing.entries.size(), *options_.order);
+      std::sort(subdirectories.begin(), subdirectories.end(),
+                [](const std::string& a, const std::string& b) { return compare_names(a, b) < 0; });
+      for (const std::string& subdirectory : subdirectories)
+        visit(dir_fd, subdirectory.c_str(), join_linux_path(linux_path, subdirectory),
+              join_dos(dos_path, subdirectory), patterns);
+    }
+    ::close(dir_fd);
   }
 
   static std::string join_dos(const std::string& dos_path, std::string_view name) {
@@ -225,18 +242,20 @@ class Walker {
   void add_entry(std::string_view name, std::uint32_t directory_index, const EntryFacts& facts) {
     Listing& listing = out_.listing;
     Entry entry;
-    entry.name_offset = listing.names.size();
+    entry.name_offset = listing.add_name(name);
     entry.name_length = static_cast<std::uint32_t>(name.size());
     entry.directory = directory_index;
-    entry.kind = facts.kind;
-    if (facts.stat_ok) {
-      entry.size =
-          facts.kind == EntryKind::directory ? 0 : static_cast<std::uint64_t>(facts.info.st_size);
-      entry.mtime_ns = static_cast<std::int64_t>(facts.info.st_mtim.tv_sec) * 1'000'000'000 +
-                       facts.info.st_mtim.tv_nsec;
-    }
-    listing.names.append(name);
+    entry.set_kind(facts.kind);
     listing.entries.push_back(entry);
+    if (!stat_for_output_) return;
+    EntryDetails details;
+    if (facts.stat_ok) {
+      details.size =
+          facts.kind == EntryKind::directory ? 0 : static_cast<std::uint64_t>(facts.info.st_size);
+      details.mtime_ns = static_cast<std::int64_t>(facts.info.st_mtim.tv_sec) * 1'000'000'000 +
+                         facts.info.st_mtim.tv_nsec;
+    }
+    listing.details.push_back(details);
   }
 
   const DirOptions& options_;

@@ -1,8 +1,10 @@
 #include "listing_order.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "name_order.h"
+#include "platform/ascii_case.h"
 
 namespace veltmora::cmd {
 
@@ -25,32 +27,117 @@ int three_way(const T& a, const T& b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int compare_by(const Listing& listing, const Entry& a, const Entry& b, SortKey::Field field) {
+int compare_by(const Listing& listing, std::size_t a, std::size_t b, SortKey::Field field) {
+  const Entry& x = listing.entries[a];
+  const Entry& y = listing.entries[b];
   switch (field) {
-    case SortKey::Field::name: return compare_names(listing.name(a), listing.name(b));
+    case SortKey::Field::name: return compare_names(listing.name(x), listing.name(y));
     case SortKey::Field::extension:
-      return compare_folded(extension_of(listing.name(a)), extension_of(listing.name(b)));
-    case SortKey::Field::size: return three_way(a.size, b.size);
-    case SortKey::Field::date: return three_way(a.mtime_ns, b.mtime_ns);
+      return compare_folded(extension_of(listing.name(x)), extension_of(listing.name(y)));
+    case SortKey::Field::size: return three_way(listing.details[a].size, listing.details[b].size);
+    case SortKey::Field::date:
+      return three_way(listing.details[a].mtime_ns, listing.details[b].mtime_ns);
     case SortKey::Field::directories_first:
-      return three_way(a.kind != EntryKind::directory, b.kind != EntryKind::directory);
+      return three_way(x.kind() != EntryKind::directory, y.kind() != EntryKind::directory);
   }
   return 0;
+}
+
+// An entry's place in the sort: its position in the range, and for name
+// order eight of its name's bytes, folded, as one number.
+struct Placed {
+  std::uint64_t key = 0;
+  std::uint32_t index = 0;
+};
+
+// The folded bytes [from, from + 8) of the name, the first the highest, so
+// that comparing keys compares the bytes as compare_folded does; a name that
+// ends before gives zero bytes, which no name holds.
+std::uint64_t folded_key(std::string_view name, std::size_t from) {
+  std::uint64_t key = 0;
+  for (std::size_t i = from; i < from + 8; ++i) {
+    const unsigned char c =
+        i < name.size() ? platform::fold_upper(static_cast<unsigned char>(name[i])) : 0;
+    key = (key << 8) | c;
+  }
+  return key;
+}
+
+// Name order, as the general comparison gives it: eight folded bytes at a
+// time, so that most comparisons need no name; each run of equal keys is
+// then sorted by the next eight bytes. Names that end inside a run's key
+// are equal when folded: their raw bytes decide, then their position.
+void sort_by_name(const Listing& listing, std::size_t first, std::vector<Placed>::iterator begin,
+                  std::vector<Placed>::iterator end, std::size_t depth) {
+  auto name_of = [&](const Placed& p) { return listing.name(listing.entries[first + p.index]); };
+  for (auto p = begin; p != end; ++p) p->key = folded_key(name_of(*p), depth);
+  std::sort(begin, end, [](const Placed& a, const Placed& b) {
+    return a.key != b.key ? a.key < b.key : a.index < b.index;
+  });
+  for (auto run = begin; run != end;) {
+    auto run_end = run + 1;
+    while (run_end != end && run_end->key == run->key) ++run_end;
+    if (run_end - run > 1) {
+      if (std::any_of(run, run_end,
+                      [&](const Placed& p) { return name_of(p).size() > depth + 8; })) {
+        sort_by_name(listing, first, run, run_end, depth + 8);
+      } else {
+        std::sort(run, run_end, [&](const Placed& a, const Placed& b) {
+          const int raw = name_of(a).compare(name_of(b));
+          return raw != 0 ? raw < 0 : a.index < b.index;
+        });
+      }
+    }
+    run = run_end;
+  }
+}
+
+// Puts the entries, and their details where there are any, in the new order:
+// position i gets what stood at first + order[i]. Each cycle of the
+// permutation is followed once, marking the places it fills.
+void apply_order(Listing& listing, std::size_t first, std::vector<Placed>& order) {
+  const bool details = !listing.details.empty();
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (order[start].index == start) continue;
+    const Entry entry = listing.entries[first + start];
+    const EntryDetails detail = details ? listing.details[first + start] : EntryDetails{};
+    std::size_t at = start;
+    while (order[at].index != start) {
+      const std::size_t from = order[at].index;
+      listing.entries[first + at] = listing.entries[first + from];
+      if (details) listing.details[first + at] = listing.details[first + from];
+      order[at].index = static_cast<std::uint32_t>(at);
+      at = from;
+    }
+    listing.entries[first + at] = entry;
+    if (details) listing.details[first + at] = detail;
+    order[at].index = static_cast<std::uint32_t>(at);
+  }
 }
 
 }  // namespace
 
 void sort_entries(Listing& listing, std::size_t first, std::size_t last,
                   const std::vector<SortKey>& keys) {
-  const auto begin = listing.entries.begin() + static_cast<std::ptrdiff_t>(first);
-  const auto end = listing.entries.begin() + static_cast<std::ptrdiff_t>(last);
-  std::stable_sort(begin, end, [&](const Entry& a, const Entry& b) {
-    for (const SortKey& key : keys) {
-      const int order = compare_by(listing, a, b, key.field);
-      if (order != 0) return key.descending ? order > 0 : order < 0;
-    }
-    return compare_names(listing.name(a), listing.name(b)) < 0;
-  });
+  // Places are sorted rather than the entries, so that the entries move
+  // once; the position breaks the last tie, which keeps equal entries in
+  // their order.
+  std::vector<Placed> order(last - first);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i].index = static_cast<std::uint32_t>(i);
+  if (keys == std::vector<SortKey>{SortKey{}}) {
+    sort_by_name(listing, first, order.begin(), order.end(), 0);
+  } else {
+    std::sort(order.begin(), order.end(), [&](const Placed& a, const Placed& b) {
+      for (const SortKey& key : keys) {
+        const int c = compare_by(listing, first + a.index, first + b.index, key.field);
+        if (c != 0) return key.descending ? c > 0 : c < 0;
+      }
+      const int c = compare_names(listing.name(listing.entries[first + a.index]),
+                                  listing.name(listing.entries[first + b.index]));
+      return c != 0 ? c < 0 : a.index < b.index;
+    });
+  }
+  apply_order(listing, first, order);
 }
 
 }  // namespace veltmora::cmd

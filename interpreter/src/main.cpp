@@ -1,16 +1,21 @@
 // veltmora-cmd: the bundled command interpreter. It carries out one dir
-// command with output redirection and nothing else; it has no way to start
-// another program.
+// command with output redirection, or renames (one, or a whole list), and
+// nothing else; it has no way to start another program.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <new>
 #include <string>
 
 #include "command_line.h"
 #include "dir_command.h"
 #include "exit_codes.h"
+#include "list_file.h"
+#include "list_run.h"
+#include "listing_format.h"
 #include "platform/ascii_case.h"
 #include "platform/locale_charset.h"
 #include "redirection.h"
@@ -35,6 +40,37 @@ bool write_all(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+constexpr std::string_view help_text =
+    "Aufruf: veltmora-cmd /C dir [Muster ...] [Schalter ...] [>Datei]\n"
+    "        veltmora-cmd [--dry-run] /C ren ALT NEU\n"
+    "        veltmora-cmd [--dry-run] LISTE\n"
+    "        veltmora-cmd --help | --version\n"
+    "\n"
+    "Führt einen dir-Befehl aus, benennt eine Datei um, oder führt eine Liste von\n"
+    "ren-Zeilen aus, etwa eine bearbeitete veltmora.aus. Die ganze Liste wird geprüft,\n"
+    "bevor sich etwas ändert; kein Umbenennen überschreibt eine Datei. Vor dem ersten\n"
+    "Umbenennen entsteht die Rückgängig-Liste (LISTE mit der Endung .und, sonst .u01\n"
+    "bis .u99); veltmora-cmd mit ihr stellt die alten Namen wieder her, auch nach\n"
+    "einem Abbruch mitten im Lauf.\n"
+    "\n"
+    "  --dry-run  zeigt den Plan und ändert nichts\n"
+    "  --help     zeigt diese Hilfe\n"
+    "  --version  zeigt die Version\n"
+    "\n"
+    "Exit-Status beim Umbenennen: 0 alles umbenannt oder nichts zu tun, 1 abgelehnt,\n"
+    "nichts geändert, 2 unterwegs angehalten, 130 abgebrochen (Strg+C, SIGTERM, SIGHUP).\n";
+
+constexpr std::string_view version_text = "veltmora-cmd 1.2\n";
+
+// A first argument like "/K", "/Cdir" or "/C dir /b" is a switch, not a list's path.
+bool looks_like_switch(std::string_view argument) {
+  const auto letter =
+      argument.size() >= 2 ? platform::fold_upper(static_cast<unsigned char>(argument[1])) : 0;
+  if (!argument.starts_with('/') || letter < 'A' || letter > 'Z') return false;
+  return argument.size() == 2 || argument[2] == ' ' || argument[2] == '\t' ||
+         argument.find('/', 1) == std::string_view::npos;
 }
 
 // "/C dir ..." arrives as two arguments; be lenient when the command is split
@@ -67,15 +103,42 @@ std::optional<std::string> current_directory() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a killed process
+int run(int argc, char** argv) {
+  if (argc == 2 &&
+      (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
+    const std::string_view text = std::string_view(argv[1]) == "--help" ? help_text : version_text;
+    return write_all(STDOUT_FILENO, text) ? 0 : exit_code::output_failed;
+  }
+  const bool dry_run = argc >= 2 && std::string_view(argv[1]) == "--dry-run";
+  if (dry_run) {
+    --argc;
+    ++argv;
+  }
+  const auto cwd = current_directory();
+  if (argc == 2 && !looks_like_switch(argv[1])) {
+    if (!cwd) {
+      say("Aktuelles Verzeichnis nicht lesbar");
+      return list_exit::refused;
+    }
+    return run_list_file(argv[1], *cwd, dry_run);
+  }
   const auto command = command_text(argc, argv);
   if (!command) {
-    say("Aufruf: veltmora-cmd /C <Befehl>");
+    say("Aufruf: veltmora-cmd /C <Befehl>, veltmora-cmd LISTE oder veltmora-cmd --help");
+    return exit_code::refused;
+  }
+  if (const auto rename = read_rename_command(*command)) {
+    if (!cwd) {
+      say("Aktuelles Verzeichnis nicht lesbar");
+      return list_exit::refused;
+    }
+    return run_rename_list(*rename, *cwd, {dry_run, {}});
+  }
+  if (dry_run) {
+    say("--dry-run gilt nur für Umbenennen");
     return exit_code::refused;
   }
   const ParsedCommand parsed = parse_command_line(*command);
-  const auto cwd = current_directory();
   if (!cwd) {
     say("Aktuelles Verzeichnis nicht lesbar");
     return exit_code::output_failed;
@@ -99,7 +162,9 @@ int main(int argc, char** argv) {
 
   const DirOutcome outcome = run_dir(parsed.patterns, parsed.options, *cwd);
   for (const std::string& message : outcome.messages) say(message);
-  if (!write_all(out_fd, outcome.output)) {
+  // On a terminal a name must not move the cursor; a file gets the bytes.
+  const ListingTarget target{out_fd, ::isatty(out_fd) == 1, platform::locale_charset() == "UTF-8"};
+  if (!write_listing(target, outcome.listing, parsed.options)) {
     say("Schreibfehler in der Ausgabe");
     return exit_code::output_failed;
   }
@@ -108,4 +173,20 @@ int main(int argc, char** argv) {
     return exit_code::output_failed;
   }
   return outcome.exit_code;
+}
+
+int main(int argc, char** argv) {
+  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a killed process
+  // The walk holds one descriptor for each level of a deep tree.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    say("Speicherkapazität reicht nicht aus");
+    return exit_code::output_failed;
+  }
 }

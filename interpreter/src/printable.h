@@ -6,8 +6,15 @@
 namespace veltmora::cmd {
 
 // Text from names and the command line, made safe to show in a message:
-// control bytes are written as escapes so that no name can move the cursor
-// or start a new line on the terminal.
+// control bytes (C0, DEL and the C1 controls 80h-9Fh) are written as escapes
+// so that no name can move the cursor or start a new line on the terminal.
+// The text is taken as UTF-8: a C1 control is U+0080 to U+009F, or a byte
+// 80h-9Fh that is not part of a well-formed sequence.
 std::string printable(std::string_view text);
+
+// The listing as a terminal shows it: every line escaped as above, its
+// CR LF kept. A terminal that does not speak UTF-8 takes every byte
+// 80h-9Fh for a C1 control, so then each one is escaped.
+std::string printable_listing(std::string_view listing, bool utf8_terminal);
 
 }  // namespace veltmora::cmd

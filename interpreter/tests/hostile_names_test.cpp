@@ -1,6 +1,12 @@
 // Names that could break a listing or a shell: they are listed byte for
 // byte, selected literally, and never make anything run or get written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "expand.h"
 #include "run_interpreter.h"
@@ -117,6 +123,92 @@ TEST(HostileDirectories, ACurrentDirectoryWithALineEndGivesNoFullPaths) {
                    dir.dos_root()));
   // Bare names alone carry no path, so they are listed.
   EXPECT_EQ(run_command(dir.path("bad\rplace"), "dir /b").out, "f\r\n");
+}
+
+// Bytes that a terminal takes for commands: ESC sequences, and the C1
+// controls as UTF-8 (C2 9B is CSI) or as lone bytes.
+const std::vector<std::string> terminal_commands = {"esc\x1B[2J", "csi\302\2332J", "raw\2332J"};
+const std::vector<std::string> shown_escaped = {"esc\\x1B[2J", "csi\\xC2\\x9B2J", "raw\\x9B2J"};
+
+TEST(HostileTerminal, MessagesShowControlAndC1BytesEscaped) {
+  TempTree dir;
+  for (const std::string& name : terminal_commands) dir.add({name + "\n\xC3\xBC"});
+  const RunResult run = run_command(dir.root(), "dir /b", {"LC_ALL=C.UTF-8"});
+  for (const std::string& shown : shown_escaped)
+    EXPECT_NE(run.err.find(" - " + dir.dos_root() + "\\" + shown + "\\n\xC3\xBC\n"),
+              std::string::npos)
+        << run.err;
+  EXPECT_EQ(run.err.find('\x1B'), std::string::npos);
+  EXPECT_EQ(run.err.find('\x9B'), std::string::npos);
+}
+
+// A pseudo-terminal in raw mode, so that what is written arrives unchanged.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    name_ = ::ptsname(master_);
+    slave_ = ::open(name_.c_str(), O_RDWR | O_NOCTTY);
+    termios mode{};
+    ::tcgetattr(slave_, &mode);
+    ::cfmakeraw(&mode);
+    ::tcsetattr(slave_, TCSANOW, &mode);
+    ::fcntl(master_, F_SETFL, O_NONBLOCK);
+  }
+  ~PseudoTerminal() {
+    ::close(slave_);
+    ::close(master_);
+  }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  bool open() const { return slave_ >= 0; }
+  // The DOS path of the terminal's device: "\dev\pts\3".
+  std::string dos_name() const {
+    std::string dos = name_;
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    return dos;
+  }
+  // Everything written to it so far.
+  std::string drain() const {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    return bytes;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string name_;
+};
+
+TEST(HostileTerminal, AListingOnATerminalShowsNamesEscapedAndAFileGetsTheBytes) {
+  TempTree dir;
+  for (const std::string& name : terminal_commands) dir.add({name});
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.open());
+  for (const char* form : {"/b", "/a:-d"}) {  // bare and long form
+    const RunResult run =
+        run_command(dir.root(), std::string("dir /o:n ") + form + " >" + terminal.dos_name(),
+                    {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string shown = terminal.drain();
+    for (const std::string& name : shown_escaped)
+      EXPECT_NE(shown.find(name + "\r\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1B'), std::string::npos) << form;
+    EXPECT_EQ(shown.find('\x9B'), std::string::npos) << form;
+  }
+  // A terminal that does not speak UTF-8 takes every byte 80h-9Fh for a C1
+  // control; a letter from A0h up stays.
+  dir.add({"\xC3\x9C.txt", "\xC3\xBC.txt"});
+  run_command(dir.root(), "dir /o:n /b >" + terminal.dos_name(), {"LC_ALL=C"});
+  const std::string shown = terminal.drain();
+  EXPECT_NE(shown.find("\xC3\\x9C.txt\r\n\xC3\xBC.txt\r\n"), std::string::npos) << shown;
+  const RunResult to_file = run_command(dir.root(), "dir /o:n /b >out", {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(dir.read("out"), crlf({"csi\302\2332J", "esc\x1B[2J", "out", "raw\2332J",
+                                   "\xC3\x9C.txt", "\xC3\xBC.txt"}));
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ TEST(Invocation, TakesTheCommandAfterSlashC) {
 
 TEST(Invocation, RefusesAnythingElse) {
   TempTree dir;
-  const std::vector<std::vector<std::string>> ways = {{},        {"dir"}, {"/K", "dir"},
-                                                      {"/Cdir"}, {"/C"},  {"/C", ""}};
+  const std::vector<std::vector<std::string>> ways = {{},        {"dir", "*.txt"}, {"/K", "dir"},
+                                                      {"/Cdir"}, {"/C"},           {"/C", ""}};
   for (const auto& arguments : ways) {
     const RunResult run = run_interpreter(dir.root(), arguments);
     EXPECT_EQ(run.exit_code, 2) << arguments.size();

@@ -14,6 +14,8 @@
 #include "platform/keyboard_bios.h"
 #include "platform/machine_boot.h"
 #include "platform/machine_start.h"
+#include "platform/memory_model.h"
+#include "platform/program_prefix.h"
 
 namespace platform::host {
 
@@ -66,7 +68,9 @@ void start_host(int argc, char** argv, char** envp) {
   boot_machine(machine);
   reset_keyboard();
   attach_standard_handles();
-  start_keyboard_reader();
+  // Without room for the machine's own thread the program is granted too
+  // little memory, so its memory check refuses the run with its report.
+  if (!start_keyboard_reader()) resize_block(psp_segment(), 1, nullptr);
 }
 
 }  // namespace platform::host

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/halt.h"
@@ -305,14 +306,22 @@ void keep_reading(int tty) {
 
 }  // namespace
 
-void start_keyboard_reader() {
-  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+bool start_keyboard_reader() {
+  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   boot_keyboard_vector = dos_get_vector(keyboard_interrupt);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) take_signal(s);
   if (has_terminal()) take_job_control_signals();
   enter_raw_mode();
   reader_running = true;
-  std::thread(read_keyboard).detach();
+  try {
+    std::thread(read_keyboard).detach();
+  } catch (const std::system_error&) {
+    // No memory for the thread's stack (ulimit -v, ulimit -d).
+    reader_running = false;
+    leave_raw_mode();
+    return false;
+  }
+  return true;
 }
 
 void suspend_keyboard() {
@@ -330,6 +339,8 @@ void suspend_keyboard() {
 }
 
 void resume_keyboard() {
+  // A stop meanwhile was the other program's: its lines are not drawn over.
+  continued = 0;
   handed_over = 0;
   // Sent to the background meanwhile: the terminal is left alone until the
   // run continues in the foreground.

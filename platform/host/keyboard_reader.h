@@ -6,8 +6,9 @@
 namespace platform::host {
 
 // Puts the terminal into raw mode for the run and starts the reader; the
-// signals are taken even without a terminal.
-void start_keyboard_reader();
+// signals are taken even without a terminal. False when Linux has no room
+// for the reader's thread; the terminal then keeps its modes.
+bool start_keyboard_reader();
 
 // For the time another program uses the terminal: the reader stops reading,
 // the terminal gets back the modes it had at start, and the terminal's

@@ -238,9 +238,11 @@ void give_terminal_back() {
 
 void take_terminal_again() {
   std::lock_guard<std::mutex> lock(output_mutex);
-  if (!wanted || terminal_in_use() || !in_foreground()) return;
-  // The shell may have changed the modes while the run was stopped.
-  tcgetattr(tty, &found_modes);
+  if (!wanted || !in_foreground()) return;
+  // The shell may have changed the modes while the run was stopped. A stop
+  // that gave nothing back (SIGSTOP) finds them changed too: the shell puts
+  // its own back when a job stops.
+  if (!terminal_in_use()) tcgetattr(tty, &found_modes);
   set_raw_mode();
   in_use.store(true);
   redraw_requested.store(true);

@@ -58,7 +58,8 @@ void remember_cursor(TerminalPosition position);
 void restore_terminal();
 
 // Job control, from the keyboard reader's thread: the terminal given back
-// before a stop, and taken again once the run continues in the foreground.
+// before a stop, and taken again (raw mode, drawn anew) whenever the run
+// continues in the foreground.
 void give_terminal_back();
 void take_terminal_again();
 // The terminal was taken again or changed its size: the screen must be drawn

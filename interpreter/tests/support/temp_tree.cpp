@@ -74,6 +74,18 @@ std::vector<std::string> TempTree::names(std::string_view relative) const {
   return found;
 }
 
+std::map<std::string, std::string> TempTree::contents() const {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+    const std::string relative = entry.path().lexically_relative(root_).string();
+    if (entry.is_directory())
+      found[relative + "/"] = "";
+    else
+      found[relative] = read(relative);
+  }
+  return found;
+}
+
 std::string TempTree::dos_root() const {
   std::string dos = "C:" + root_.string();
   std::replace(dos.begin(), dos.end(), '/', '\\');

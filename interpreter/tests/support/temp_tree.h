@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ class TempTree {
 
   // Sorted names directly inside `relative` (for "nothing else was created" checks).
   std::vector<std::string> names(std::string_view relative = "") const;
+
+  // Everything under the root: each file's relative path with its bytes, each
+  // directory's with a trailing '/' and no bytes.
+  std::map<std::string, std::string> contents() const;
 
   // "C:\tmp\xyz" style DOS path of the root.
   std::string dos_root() const;

@@ -1,0 +1,52 @@
+#include "directory_snapshot.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/ascii_case.h"
+
+namespace veltmora::cmd {
+
+bool DirectorySnapshot::read(int fd) {
+  const int own = ::dup(fd);
+  if (own < 0) return false;
+  DIR* listing = ::fdopendir(own);
+  if (listing == nullptr) {
+    ::close(own);
+    return false;
+  }
+  ::rewinddir(listing);
+  while (const dirent* found = ::readdir(listing)) {
+    if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) continue;
+    entries_.push_back({found->d_name, found->d_ino, found->d_type, no_index, no_index});
+  }
+  ::closedir(listing);
+  first_by_folded_.reserve(entries_.size());
+  // Back to front, so that each chain of equal folded names runs in directory order.
+  for (std::uint32_t i = static_cast<std::uint32_t>(entries_.size()); i-- > 0;) {
+    auto [slot, inserted] =
+        first_by_folded_.try_emplace(platform::to_lower_ascii(entries_[i].name), i);
+    if (!inserted) {
+      entries_[i].next_same_folded = slot->second;
+      slot->second = i;
+    }
+  }
+  return true;
+}
+
+std::uint32_t DirectorySnapshot::find_folded(std::string_view name) const {
+  folded_.assign(name);
+  for (char& c : folded_) c = platform::fold_lower(c);
+  const auto found = first_by_folded_.find(folded_);
+  return found == first_by_folded_.end() ? no_index : found->second;
+}
+
+std::uint32_t DirectorySnapshot::find(std::string_view name) const {
+  for (std::uint32_t i = find_folded(name); i != no_index; i = entries_[i].next_same_folded)
+    if (entries_[i].name == name) return i;
+  return no_index;
+}
+
+}  // namespace veltmora::cmd

@@ -1,0 +1,173 @@
+#include "list_file.h"
+
+#include <charconv>
+
+#include "platform/ascii_case.h"
+#include "printable.h"
+
+namespace veltmora::cmd {
+namespace {
+
+constexpr std::string_view identity_prefix = "rem Datei ";
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+void skip_blanks(std::string_view& text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+}
+
+// The command word ends at a blank or a quote, so `ren"a" "b"` reads as DOS reads it.
+std::string_view take_word(std::string_view& text) {
+  std::size_t end = 0;
+  while (end < text.size() && !is_blank(text[end]) && text[end] != '"') ++end;
+  const std::string_view word = text.substr(0, end);
+  text.remove_prefix(end);
+  return word;
+}
+
+// Each name is quoted or bare. A quote anywhere else would leave the names
+// impossible to tell apart, so such a line is refused rather than guessed at.
+std::optional<std::string> take_names(std::string_view text, std::vector<std::string_view>& names) {
+  for (;;) {
+    skip_blanks(text);
+    if (text.empty()) return std::nullopt;
+    if (text.front() == '"') {
+      const std::size_t close = text.find('"', 1);
+      if (close == std::string_view::npos) return "Anführungszeichen nicht geschlossen";
+      names.push_back(text.substr(1, close - 1));
+      text.remove_prefix(close + 1);
+      if (!text.empty() && !is_blank(text.front())) return "Name mit Anführungszeichen";
+    } else {
+      std::size_t end = 0;
+      while (end < text.size() && !is_blank(text[end])) ++end;
+      const std::string_view name = text.substr(0, end);
+      if (name.find('"') != std::string_view::npos) return "Name mit Anführungszeichen";
+      names.push_back(name);
+      text.remove_prefix(end);
+    }
+  }
+}
+
+std::optional<std::string> source_problem(std::string_view source) {
+  if (source.empty()) return "Leerer Name";
+  if (source.find('\0') != std::string_view::npos) return "Ungültiger Name - " + printable(source);
+  return std::nullopt;
+}
+
+// As DOS's REN has it, the new name is a name only, placed beside the old one.
+// An undo list gives names back as they were, wildcard characters and all.
+std::optional<std::string> target_problem(std::string_view target, bool undo) {
+  if (target.empty()) return "Leerer neuer Name";
+  const auto first = platform::fold_upper(static_cast<unsigned char>(target[0]));
+  const bool drive = target.size() >= 2 && target[1] == ':' && first >= 'A' && first <= 'Z';
+  if (target == "." || target == ".." || drive ||
+      target.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+    return "Ungültiger neuer Name - " + printable(target);
+  if (!undo && target.find_first_of("*?") != std::string_view::npos)
+    return "Platzhalter im neuen Namen - " + printable(target);
+  return std::nullopt;
+}
+
+std::optional<FileIdentity> read_identity(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  const char* end = text.data() + text.size();
+  const auto [device_end, device_error] = std::from_chars(text.data(), text.data() + colon, device);
+  const auto [inode_end, inode_error] = std::from_chars(text.data() + colon + 1, end, inode);
+  if (device_error != std::errc() || device_end != text.data() + colon ||
+      inode_error != std::errc() || inode_end != end)
+    return std::nullopt;
+  return FileIdentity{static_cast<dev_t>(device), static_cast<ino_t>(inode)};
+}
+
+enum class LineKind { passed_over, rename, not_a_rename, problem };
+
+struct LineReading {
+  LineKind kind = LineKind::passed_over;
+  std::string_view source;
+  std::string_view target;
+  std::string problem;
+};
+
+LineReading read_line(std::string_view line, bool undo) {
+  skip_blanks(line);
+  if (!line.empty() && line.front() == '@') line.remove_prefix(1);
+  skip_blanks(line);
+  if (line.empty() || line.starts_with("::")) return {};
+  std::string_view rest = line;
+  const std::string_view word = take_word(rest);
+  if (platform::equal_folded(word, "rem") && (rest.empty() || is_blank(rest.front()))) return {};
+  if (platform::equal_folded(word, "echo")) {
+    skip_blanks(rest);
+    while (!rest.empty() && is_blank(rest.back())) rest.remove_suffix(1);
+    if (platform::equal_folded(rest, "off")) return {};
+  }
+  if (!platform::equal_folded(word, "ren") && !platform::equal_folded(word, "rename"))
+    return {LineKind::not_a_rename, {}, {}, "Kein Umbenennen - " + printable(line)};
+
+  std::vector<std::string_view> names;
+  if (auto problem = take_names(rest, names)) return {LineKind::problem, {}, {}, *problem};
+  if (names.size() != 2)
+    return {LineKind::problem, {}, {}, "Zwei Namen erwartet - " + printable(line)};
+  if (auto problem = source_problem(names[0])) return {LineKind::problem, {}, {}, *problem};
+  if (auto problem = target_problem(names[1], undo)) return {LineKind::problem, {}, {}, *problem};
+  return {LineKind::rename, names[0], names[1], {}};
+}
+
+}  // namespace
+
+RenameList read_rename_list(std::string_view bytes) {
+  if (const std::size_t end_mark = bytes.find('\x1A'); end_mark != std::string_view::npos)
+    bytes = bytes.substr(0, end_mark);
+  RenameList list;
+  std::optional<FileIdentity> pending;
+  std::size_t number = 0;
+  while (!bytes.empty()) {
+    ++number;
+    std::size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+
+    if (number == 1 && line == undo_list_marker) {
+      list.undo = true;
+      continue;
+    }
+    if (list.undo && line.starts_with(identity_prefix)) {
+      pending = read_identity(line.substr(identity_prefix.size()));
+      if (!pending) list.problems.push_back({number, "Ungültige Dateiangabe - " + printable(line)});
+      continue;
+    }
+    LineReading reading = read_line(line, list.undo);
+    if (reading.kind == LineKind::passed_over) continue;
+    if (reading.kind != LineKind::rename) {
+      list.problems.push_back({number, std::move(reading.problem)});
+      continue;
+    }
+    if (list.undo && !pending) {
+      list.problems.push_back({number, "Schritt ohne Dateiangabe"});
+      continue;
+    }
+    if (reading.source != reading.target)
+      list.renames.push_back(
+          {number, std::string(reading.source), std::string(reading.target), pending});
+    pending.reset();
+  }
+  return list;
+}
+
+std::optional<RenameList> read_rename_command(std::string_view text) {
+  LineReading reading = read_line(text, false);
+  if (reading.kind == LineKind::passed_over || reading.kind == LineKind::not_a_rename)
+    return std::nullopt;
+  RenameList list;
+  if (reading.kind == LineKind::problem)
+    list.problems.push_back({1, std::move(reading.problem)});
+  else if (reading.source != reading.target)
+    list.renames.push_back({1, std::string(reading.source), std::string(reading.target), {}});
+  return list;
+}
+
+}  // namespace veltmora::cmd

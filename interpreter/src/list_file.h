@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltmora::cmd {
+
+// Which file a name stood for when it was checked; a rename only goes ahead
+// while the name still holds this file.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct ListRename {
+  std::size_t line = 0;                  // counted from 1
+  std::string source;                    // a bare name in the current directory, or a DOS path
+  std::string target;                    // a name only
+  std::optional<FileIdentity> identity;  // undo lists only: the file this step moved
+};
+
+struct ListProblem {
+  std::size_t line = 0;
+  std::string message;  // already printable
+};
+
+struct RenameList {
+  bool undo = false;  // an undo list: steps carried out in their order, as far as they were done
+  std::vector<ListRename> renames;
+  std::vector<ListProblem> problems;
+};
+
+// The first line of every undo list; it tells the runner how to read the rest.
+inline constexpr std::string_view undo_list_marker = "rem veltmora-cmd Rückgängig-Liste";
+
+// Pure: reads the bytes of a list file. Lines end in LF or CR LF, 1Ah ends
+// the file. A rename whose two names are the same bytes is left out.
+RenameList read_rename_list(std::string_view bytes);
+
+// One line of the form `ren A B`, as after /C. Empty when the line is not a
+// ren or rename command at all, so that it goes to the dir command instead.
+std::optional<RenameList> read_rename_command(std::string_view text);
+
+}  // namespace veltmora::cmd

@@ -1,0 +1,377 @@
+#include "rename_plan.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <deque>
+#include <unordered_map>
+#include <utility>
+
+#include "directory_snapshot.h"
+#include "dos_path.h"
+#include "platform/ascii_case.h"
+#include "printable.h"
+
+namespace veltmora::cmd {
+
+RenamePlan::~RenamePlan() {
+  for (const PlanDirectory& directory : directories)
+    if (directory.fd >= 0) ::close(directory.fd);
+}
+
+RenamePlan::RenamePlan(RenamePlan&& other) noexcept
+    : directories(std::exchange(other.directories, {})),
+      steps(std::move(other.steps)),
+      problems(std::move(other.problems)),
+      files(other.files) {}
+
+RenamePlan& RenamePlan::operator=(RenamePlan&& other) noexcept {
+  if (this != &other) {
+    for (const PlanDirectory& directory : directories)
+      if (directory.fd >= 0) ::close(directory.fd);
+    directories = std::exchange(other.directories, {});
+    steps = std::move(other.steps);
+    problems = std::move(other.problems);
+    files = other.files;
+  }
+  return *this;
+}
+
+std::string temporary_name(std::size_t number) { return "~vm" + std::to_string(number) + ".tmp"; }
+
+namespace {
+
+struct IdentityHash {
+  std::size_t operator()(const FileIdentity& identity) const {
+    return std::hash<unsigned long long>()(identity.inode * 0x9E3779B97F4A7C15ULL ^
+                                           identity.device);
+  }
+};
+
+// The undo list names every file by a quoted DOS path, one per line.
+bool fits_undo_list(std::string_view text) {
+  return text.find_first_of(std::string_view("\"\\\r\n\x1A\0", 6)) == std::string_view::npos;
+}
+
+bool is_dos_path(std::string_view source) {
+  const auto first = platform::fold_upper(static_cast<unsigned char>(source[0]));
+  return source.find('\\') != std::string_view::npos ||
+         (source.size() >= 2 && source[1] == ':' && first >= 'A' && first <= 'Z');
+}
+
+std::size_t depth(const std::string& path) {
+  return path == "/" ? 0 : static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
+}
+
+struct Entry {  // one rename of the list
+  std::size_t line = 0;
+  std::uint32_t directory = 0;
+  std::uint32_t source = no_index;  // in the directory's snapshot
+  std::string_view target;
+  FileIdentity identity;
+  std::uint32_t local = 0;         // its place among its directory's entries
+  std::uint32_t taker = no_index;  // the entry whose new name is this one's old name
+  std::uint32_t waiting = 0;       // entries that still hold names its new name takes
+};
+
+struct Workspace {
+  DirectorySnapshot snapshot;
+  std::vector<std::uint32_t> entries;  // in line order
+  std::size_t next_temporary = 1;
+  bool probed = false;         // one name's number compared with stat's
+  bool numbers_agree = false;  // and they were the same
+};
+
+class Checker {
+ public:
+  Checker(const RenameList& list, const std::string& cwd) : list_(list), cwd_(cwd) {}
+
+  RenamePlan run() {
+    entries_.reserve(list_.renames.size());
+    entry_by_folded_target_.reserve(list_.renames.size());
+    line_by_identity_.reserve(list_.renames.size());
+    for (const ListRename& rename : list_.renames) take_source(rename);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) check_target(i);
+    plan_.files = entries_.size();
+    if (plan_.problems.empty()) order();
+    std::stable_sort(plan_.problems.begin(), plan_.problems.end(),
+                     [](const ListProblem& a, const ListProblem& b) { return a.line < b.line; });
+    return std::move(plan_);
+  }
+
+ private:
+  void problem(std::size_t line, std::string message) {
+    plan_.problems.push_back({line, std::move(message)});
+  }
+
+  std::uint32_t open_directory(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return no_index;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+      ::close(fd);
+      return no_index;
+    }
+    const FileIdentity identity{info.st_dev, info.st_ino};
+    if (const auto known = directory_by_identity_.find(identity);
+        known != directory_by_identity_.end()) {
+      ::close(fd);
+      return known->second;
+    }
+    char* real = ::realpath(path.c_str(), nullptr);
+    std::string real_path = real != nullptr ? real : path;
+    std::free(real);
+    Workspace work;
+    if (!work.snapshot.read(fd)) {
+      ::close(fd);
+      return no_index;
+    }
+    const auto index = static_cast<std::uint32_t>(plan_.directories.size());
+    plan_.directories.push_back({std::move(real_path), fd, identity});
+    work_.push_back(std::move(work));
+    directory_by_identity_.emplace(identity, index);
+    return index;
+  }
+
+  // The directory a source lives in, each spelling of it resolved once.
+  std::uint32_t directory_of(std::string_view parent_text, const DosPath* path) {
+    if (parent_text == last_parent_text_) return last_directory_;
+    last_parent_text_.assign(parent_text);
+    last_directory_ = directory_of_text(parent_text, path);
+    return last_directory_;
+  }
+
+  std::uint32_t directory_of_text(std::string_view parent_text, const DosPath* path) {
+    const auto [slot, inserted] =
+        directory_by_text_.try_emplace(std::string(parent_text), no_index);
+    if (!inserted) return slot->second;
+    if (path == nullptr) {
+      slot->second = open_directory(cwd_);
+    } else {
+      const auto directory =
+          resolve_directory(path->absolute ? "/" : cwd_, path->parts, path->parts.size() - 1);
+      if (directory) slot->second = open_directory(*directory);
+    }
+    return slot->second;
+  }
+
+  // The directory's own inode numbers spare a stat call per name. A directory
+  // entry may be a mount point, whose number is the covered one, and some
+  // file systems (overlays) give other numbers than stat: there stat decides.
+  std::optional<FileIdentity> identity_of(std::uint32_t directory,
+                                          const DirectorySnapshot::Entry& entry) {
+    Workspace& work = work_[directory];
+    const PlanDirectory& place = plan_.directories[directory];
+    if (work.numbers_agree && entry.type != DT_DIR && entry.type != DT_UNKNOWN && work.probed)
+      return FileIdentity{place.identity.device, entry.inode};
+    struct stat info {};
+    if (::fstatat(place.fd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+      return std::nullopt;
+    if (!work.probed && entry.type != DT_DIR && entry.type != DT_UNKNOWN) {
+      work.probed = true;
+      work.numbers_agree = info.st_ino == entry.inode && info.st_dev == place.identity.device;
+    }
+    return FileIdentity{info.st_dev, info.st_ino};
+  }
+
+  void take_source(const ListRename& rename) {
+    const std::string_view source = rename.source;
+    std::uint32_t directory = no_index;
+    std::string_view name = source;
+    std::optional<DosPath> path;
+    if (is_dos_path(source)) {
+      path = split_dos_path(source);
+      if (!path) return problem(rename.line, "Ungültiges Laufwerk - " + printable(source));
+      if (path->ends_in_separator || path->parts.empty() || path->parts.back() == "." ||
+          path->parts.back() == "..")
+        return problem(rename.line, "Ungültiger Name - " + printable(source));
+      const std::size_t slash = source.find_last_of('\\');
+      const std::size_t name_at = slash == std::string_view::npos ? 2 : slash + 1;
+      name = source.substr(name_at);
+      directory = directory_of(source.substr(0, name_at), &*path);
+    } else {
+      directory = directory_of("", nullptr);
+    }
+    if (directory == no_index)
+      return problem(rename.line, "Pfad nicht gefunden - " + printable(source));
+    const PlanDirectory& place = plan_.directories[directory];
+    if (!fits_undo_list(place.path))
+      return problem(rename.line,
+                     "Pfad nicht in einer Liste darstellbar - " + printable(place.path));
+
+    Workspace& work = work_[directory];
+    std::uint32_t found = work.snapshot.find(name);
+    if (found == no_index && work.snapshot.find_folded(name) != no_index) {
+      // Another spelling exists: the shared case-blind rule picks which one.
+      if (const auto spelling = find_spelling(place.path, name))
+        found = work.snapshot.find(*spelling);
+    }
+    if (found == no_index)
+      return problem(rename.line, "Datei nicht gefunden - " + printable(source));
+    auto& source_entry = work.snapshot.entry(found);
+    if (source_entry.moved_by != no_index)
+      return problem(rename.line, "Schon in Zeile " +
+                                      std::to_string(entries_[source_entry.moved_by].line) +
+                                      " umbenannt - " + printable(source));
+    const auto identity = identity_of(directory, source_entry);
+    if (!identity) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
+    // Two names of one file (hard links) would leave the undo list unable to
+    // tell which name a step moved.
+    const auto [same_file, first_time] = line_by_identity_.try_emplace(*identity, rename.line);
+    if (!first_time)
+      return problem(rename.line, "Dieselbe Datei wie in Zeile " +
+                                      std::to_string(same_file->second) + " - " +
+                                      printable(source));
+
+    const auto index = static_cast<std::uint32_t>(entries_.size());
+    const auto [taken, free] =
+        entry_by_folded_target_.try_emplace(target_key(directory, rename.target), index);
+    if (!free) {
+      const Entry& other = entries_[taken->second];
+      return problem(rename.line,
+                     (other.target == rename.target ? "Neuer Name schon in Zeile "
+                                                    : "Neuer Name gleicht dem in Zeile ") +
+                         std::to_string(other.line) + " - " + printable(rename.target));
+    }
+    source_entry.moved_by = index;
+    entries_.push_back({rename.line, directory, found, rename.target, *identity,
+                        static_cast<std::uint32_t>(work.entries.size())});
+    work.entries.push_back(index);
+  }
+
+  // Directory and folded name in one key, so that one map serves every directory.
+  const std::string& target_key(std::uint32_t directory, std::string_view name) {
+    key_.assign(reinterpret_cast<const char*>(&directory), sizeof directory);
+    for (const char c : name) key_ += platform::fold_lower(c);
+    return key_;
+  }
+
+  // A target may only be a name that is free, or one that the plan moves away;
+  // the entry then waits for those that move it away.
+  void check_target(std::uint32_t index) {
+    Entry& entry = entries_[index];
+    const DirectorySnapshot& snapshot = work_[entry.directory].snapshot;
+    for (std::uint32_t i = snapshot.find_folded(entry.target); i != no_index;
+         i = snapshot.entry(i).next_same_folded) {
+      const auto& existing = snapshot.entry(i);
+      if (existing.moved_by != no_index) {
+        entries_[existing.moved_by].taker = index;
+        ++entry.waiting;
+        continue;
+      }
+      std::string message = "Neuer Name schon vorhanden - " + printable(entry.target);
+      if (existing.name != entry.target) message += " (als " + printable(existing.name) + ")";
+      problem(entry.line, std::move(message));
+    }
+  }
+
+  std::string fresh_temporary(std::uint32_t directory) {
+    Workspace& work = work_[directory];
+    for (;;) {
+      std::string name = temporary_name(work.next_temporary++);
+      if (work.snapshot.find_folded(name) == no_index &&
+          !entry_by_folded_target_.contains(target_key(directory, name)))
+        return name;
+    }
+  }
+
+  void add_step(const Entry& entry, std::string from, std::string to, bool to_temporary,
+                bool from_temporary) {
+    plan_.steps.push_back({entry.directory, std::move(from), std::move(to), entry.identity,
+                           entry.line, to_temporary, from_temporary});
+  }
+
+  // Every entry waits for the entries whose names its target takes (ignoring
+  // case, as a case-blind file system would see them). Each name is taken by
+  // at most one entry, so what is left once the free ends are done are
+  // cycles, each broken by one temporary name.
+  void order_directory(std::uint32_t directory) {
+    Workspace& work = work_[directory];
+    const DirectorySnapshot& snapshot = work.snapshot;
+    const std::size_t count = work.entries.size();
+    std::vector<std::uint32_t> taker(count, no_index);  // the entry that takes this one's name
+    std::vector<std::uint32_t> waiting(count, 0);       // entries still holding names it takes
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const Entry& entry = entries_[work.entries[k]];
+      if (entry.taker != no_index) taker[k] = entries_[entry.taker].local;
+      waiting[k] = entry.waiting;
+    }
+    std::deque<std::uint32_t> ready;
+    for (std::uint32_t k = 0; k < count; ++k)
+      if (waiting[k] == 0) ready.push_back(k);
+    std::vector<std::string> parked(count);  // the temporary name of a broken cycle's entry
+    std::vector<bool> finished(count);
+    std::vector<std::uint32_t> seen(count, no_index);
+    std::size_t done = 0;
+    std::uint32_t cursor = 0;
+    auto release = [&](std::uint32_t k) {
+      if (taker[k] != no_index && --waiting[taker[k]] == 0) ready.push_back(taker[k]);
+    };
+    while (done < count) {
+      while (!ready.empty()) {
+        const std::uint32_t k = ready.front();
+        ready.pop_front();
+        const Entry& entry = entries_[work.entries[k]];
+        if (parked[k].empty()) {
+          add_step(entry, snapshot.entry(entry.source).name, std::string(entry.target), false,
+                   false);
+          release(k);
+        } else {
+          add_step(entry, std::move(parked[k]), std::string(entry.target), false, true);
+        }
+        finished[k] = true;
+        ++done;
+      }
+      if (done == count) break;
+      // Nothing is ready: what is left are cycles. Follow the takers from an
+      // unfinished entry until one repeats, and move that one aside.
+      while (finished[cursor] || !parked[cursor].empty()) ++cursor;
+      std::uint32_t k = cursor;
+      while (seen[k] != cursor) {
+        seen[k] = cursor;
+        k = taker[k];
+      }
+      const Entry& entry = entries_[work.entries[k]];
+      parked[k] = fresh_temporary(directory);
+      add_step(entry, snapshot.entry(entry.source).name, parked[k], true, false);
+      release(k);
+    }
+  }
+
+  void order() {
+    std::vector<std::uint32_t> by_depth(plan_.directories.size());
+    for (std::uint32_t i = 0; i < by_depth.size(); ++i) by_depth[i] = i;
+    // Names inside a directory are renamed before the directory itself.
+    std::stable_sort(by_depth.begin(), by_depth.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return depth(plan_.directories[a].path) > depth(plan_.directories[b].path);
+    });
+    plan_.steps.reserve(entries_.size());
+    for (const std::uint32_t directory : by_depth) order_directory(directory);
+  }
+
+  const RenameList& list_;
+  const std::string& cwd_;
+  RenamePlan plan_;
+  std::vector<Workspace> work_;
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string, std::uint32_t> directory_by_text_;
+  std::string last_parent_text_ = std::string(1, '\0');  // lines come grouped by directory
+  std::uint32_t last_directory_ = no_index;
+  std::unordered_map<std::string, std::uint32_t> entry_by_folded_target_;
+  std::string key_;
+  std::unordered_map<FileIdentity, std::uint32_t, IdentityHash> directory_by_identity_;
+  std::unordered_map<FileIdentity, std::size_t, IdentityHash> line_by_identity_;
+};
+
+}  // namespace
+
+RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd) {
+  return Checker(list, cwd).run();
+}
+
+}  // namespace veltmora::cmd

@@ -1,0 +1,289 @@
+// Carrying out rename lists with the real executable in real directories:
+// the directory expected afterwards, the conflicts that refuse a list, the
+// dry run and the untouched list.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "expand.h"
+#include "run_interpreter.h"
+#include "temp_tree.h"
+#include "tests/support/child_process.h"
+
+namespace veltmora::cmd::testing {
+namespace {
+
+using Tree = std::map<std::string, std::string>;  // relative path -> bytes; "dir/" for a directory
+
+void make(const TempTree& dir, const Tree& tree) {
+  for (const auto& [path, bytes] : tree)
+    if (path.ends_with('/'))
+      dir.add({path});
+    else
+      dir.write(path, bytes);
+}
+
+struct ListRun {
+  TempTree dir;
+  TempTree lists;  // the list and its undo list live apart from the names they rename
+
+  RunResult run(const std::vector<std::string>& lines,
+                const std::vector<std::string>& before = {}) const {
+    lists.write("veltmora.aus", crlf(expand(lines, dir.dos_root())));
+    std::vector<std::string> arguments = before;
+    arguments.push_back(lists.path("veltmora.aus").string());
+    return run_interpreter(dir.root(), arguments);
+  }
+};
+
+struct PlanCase {
+  std::string name;
+  Tree before;
+  std::vector<std::string> lines;  // "{root}" is the directory's DOS path
+  Tree after;
+};
+
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
+class PlanTest : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(PlanTest, LeavesTheDirectoryAsPlannedAndTheUndoListBringsItBack) {
+  const PlanCase& c = GetParam();
+  ListRun list;
+  make(list.dir, c.before);
+  const RunResult run = list.run(c.lines);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find(" umbenannt\n"), std::string::npos) << run.out;
+  EXPECT_EQ(list.dir.contents(), c.after);
+
+  const RunResult undo =
+      run_interpreter(list.dir.root(), {list.lists.path("veltmora.und").string()});
+  EXPECT_EQ(undo.exit_code, 0) << undo.err;
+  EXPECT_EQ(list.dir.contents(), c.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PlanTest,
+    ::testing::Values(
+        PlanCase{
+            "swap", {{"a", "A"}, {"b", "B"}}, {"ren a b", "ren b a"}, {{"a", "B"}, {"b", "A"}}},
+        PlanCase{"cycle",
+                 {{"a", "A"}, {"b", "B"}, {"c", "C"}},
+                 {"ren a b", "ren b c", "ren c a"},
+                 {{"a", "C"}, {"b", "A"}, {"c", "B"}}},
+        PlanCase{"chain",
+                 {{"a", "A"}, {"b", "B"}, {"c", "C"}},
+                 {"ren a b", "ren b c", "ren c d"},
+                 {{"b", "A"}, {"c", "B"}, {"d", "C"}}},
+        PlanCase{"chain listed backwards",
+                 {{"a", "A"}, {"b", "B"}},
+                 {"ren b c", "ren a b"},
+                 {{"b", "A"}, {"c", "B"}}},
+        PlanCase{"case only",
+                 {{"photo.jpg", "P"}, {"Notes.TXT", "N"}},
+                 {"ren photo.jpg Photo.JPG", "ren \"Notes.TXT\" \"notes.txt\""},
+                 {{"Photo.JPG", "P"}, {"notes.txt", "N"}}},
+        PlanCase{"source found ignoring case",
+                 {{"Report.TXT", "R"}},
+                 {"ren report.txt final.txt"},
+                 {{"final.txt", "R"}}},
+        PlanCase{"directory with names inside, from a /s listing",
+                 {{"sub/", ""}, {"sub/a.txt", "A"}, {"sub/deep/", ""}, {"sub/deep/b", "B"}},
+                 {"ren \"{root}\\sub\" \"new\"", "ren \"{root}\\sub\\a.txt\" \"x.txt\"",
+                  "ren \"{root}\\sub\\deep\" \"d2\"", "ren \"{root}\\sub\\deep\\b\" \"y\""},
+                 {{"new/", ""}, {"new/x.txt", "A"}, {"new/d2/", ""}, {"new/d2/y", "B"}}},
+        PlanCase{"directories swapped with a name inside",
+                 {{"x/", ""}, {"x/in", "I"}, {"y/", ""}},
+                 {"ren \"{root}\\x\\in\" out", "ren x y", "ren y x"},
+                 {{"y/", ""}, {"y/out", "I"}, {"x/", ""}}},
+        PlanCase{"literal wildcard characters in a source",
+                 {{"a*b", "S"}, {"a1b", "O"}},
+                 {"ren \"a*b\" star"},
+                 {{"star", "S"}, {"a1b", "O"}}}),
+    [](const auto& info) {
+      std::string name;
+      for (const char c : info.param.name)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileNames, PlanTest,
+    ::testing::Values(PlanCase{"blanks and quotes",
+                               {{"my file.txt", "1"}, {"it's", "2"}},
+                               {"ren \"my file.txt\" \"your  file .txt\"",
+                                "ren \"it's\" \"'quoted'\""},
+                               {{"your  file .txt", "1"}, {"'quoted'", "2"}}},
+                      PlanCase{"shell syntax",
+                               {{"a", "1"}, {"b", "2"}, {"c", "3"}},
+                               {"ren a \"$(touch pwned)\"", "ren b \"`touch pwned`;x\"",
+                                "ren c \"%COMSPEC% & touch pwned | y > z\""},
+                               {{"$(touch pwned)", "1"},
+                                {"`touch pwned`;x", "2"},
+                                {"%COMSPEC% & touch pwned | y > z", "3"}}},
+                      PlanCase{"code page and UTF-8 bytes",
+                               {{"\x84\x94\x81\xE1.txt", "1"}, {"gr\xC3\xBC\xC3\x9F", "2"}},
+                               {"ren \"\x84\x94\x81\xE1.txt\" \"\x8E\x99\x9A.TXT\"",
+                                "ren gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\xFF"},
+                               {{"\x8E\x99\x9A.TXT", "1"}, {"\xE2\x82\xAC\xFF", "2"}}}),
+    [](const auto& info) {
+      std::string name;
+      for (const char c : info.param.name)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+struct ConflictCase {
+  std::string name;
+  Tree before;
+  std::vector<std::string> lines;
+  std::vector<std::size_t> lines_reported;
+};
+
+void PrintTo(const ConflictCase& c, std::ostream* os) { *os << c.name; }
+
+class ConflictTest : public ::testing::TestWithParam<ConflictCase> {};
+
+TEST_P(ConflictTest, RefusesTheWholeListNamingEachLineAndMovesNothing) {
+  const ConflictCase& c = GetParam();
+  ListRun list;
+  make(list.dir, c.before);
+  const RunResult run = list.run(c.lines);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  std::string expected_lines;
+  for (const std::size_t line : c.lines_reported)
+    expected_lines += "veltmora-cmd: Zeile " + std::to_string(line) + ": ";
+  std::string reported_lines;  // each message line's own "Zeile N: " only
+  for (std::size_t at = 0; at < run.err.size(); at = run.err.find('\n', at) + 1)
+    if (run.err.compare(at, 20, "veltmora-cmd: Zeile ") == 0)
+      reported_lines += run.err.substr(at, run.err.find(": ", at + 20) + 2 - at);
+  EXPECT_EQ(reported_lines, expected_lines) << run.err;
+  EXPECT_TRUE(run.err.ends_with("veltmora-cmd: Nichts umbenannt\n")) << run.err;
+  EXPECT_EQ(list.dir.contents(), c.before);
+  EXPECT_EQ(list.lists.names(), std::vector<std::string>{"veltmora.aus"}) << "no undo list";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conflicts, ConflictTest,
+    ::testing::Values(
+        ConflictCase{"missing source", {{"a", "A"}}, {"ren a b", "ren nothere c"}, {2}},
+        ConflictCase{"missing directory", {{"a", "A"}}, {"ren \"{root}\\no\\a\" b"}, {1}},
+        ConflictCase{"source twice", {{"a", "A"}}, {"ren a b", "ren a c"}, {2}},
+        ConflictCase{"source twice in another case", {{"a", "A"}}, {"ren a b", "ren A c"}, {2}},
+        ConflictCase{
+            "two sources to one target", {{"a", "A"}, {"b", "B"}}, {"ren a c", "ren b c"}, {2}},
+        ConflictCase{"targets equal ignoring case",
+                     {{"a", "A"}, {"b", "B"}},
+                     {"ren a New", "ren b NEW"},
+                     {2}},
+        ConflictCase{"target exists", {{"a", "A"}, {"b", "B"}}, {"ren a b"}, {1}},
+        ConflictCase{"target exists in another case", {{"a", "A"}, {"B", "B"}}, {"ren a b"}, {1}},
+        ConflictCase{"target is a directory", {{"a", "A"}, {"d/", ""}}, {"ren a d"}, {1}},
+        ConflictCase{"bad lines and conflicts together",
+                     {{"a", "A"}, {"b", "B"}, {"c", "C"}},
+                     {"@echo off", "ren a b", "ren \"b\" - \"b\" \"b\"", "exe \"c\"", "ren c *.txt",
+                      "del a", "ren missing x", "ren \"q\"uote\" y"},
+                     {2, 3, 4, 5, 6, 7, 8}}),
+    [](const auto& info) {
+      std::string name;
+      for (const char c : info.param.name)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST(RenameList, RefusesTwoNamesOfOneFile) {
+  ListRun list;
+  list.dir.write("a", "A");
+  ASSERT_EQ(::link(list.dir.path("a").c_str(), list.dir.path("h").c_str()), 0);
+  const RunResult run = list.run({"ren a x", "ren h y"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("Zeile 2: "), std::string::npos) << run.err;
+  EXPECT_EQ(list.dir.names(), (std::vector<std::string>{"a", "h"}));
+}
+
+TEST(RenameList, DryRunShowsThePlanAndChangesNothing) {
+  ListRun list;
+  make(list.dir, {{"a", "A"}, {"b", "B"}, {"c", "C"}});
+  const Tree before = list.dir.contents();
+  const RunResult run = list.run({"ren a b", "ren b a", "ren c d"}, {"--dry-run"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "c -> d\n"
+            "a -> ~vm1.tmp (Zwischenname)\n"
+            "b -> a\n"
+            "~vm1.tmp -> b\n"
+            "3 Dateien würden umbenannt\n");
+  EXPECT_EQ(list.dir.contents(), before);
+  EXPECT_EQ(list.lists.names(), std::vector<std::string>{"veltmora.aus"});
+}
+
+TEST(RenameList, TheUntouchedListOfTheProgramChangesNothing) {
+  TempTree dir;
+  make(dir, {{"a b.txt", "A"}, {"\x9A.TXT", "B"}, {"$(x);%y%", "C"}, {"sub/", ""}});
+  test_support::ChildRun generation;
+  generation.arguments = {"*"};
+  generation.directory = dir.root().string();
+  generation.environment = {std::string("COMSPEC=") + VELTMORA_CMD_PATH};
+  ASSERT_EQ(test_support::run_child(VELTMORA_PATH, generation).exit_status, 0);
+  const Tree before = dir.contents();
+  ASSERT_TRUE(before.contains("veltmora.aus"));
+
+  const RunResult dry = run_interpreter(dir.root(), {"--dry-run", "veltmora.aus"});
+  EXPECT_EQ(dry.exit_code, 0) << dry.err;
+  const RunResult run = run_interpreter(dir.root(), {"veltmora.aus"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "Nichts umzubenennen\n");
+  EXPECT_EQ(dir.contents(), before);
+}
+
+TEST(RenameList, AnEarlierUndoListIsNeverOverwritten) {
+  ListRun list;
+  make(list.dir, {{"a", "A"}});
+  list.lists.write("veltmora.und", "mine");
+  EXPECT_EQ(list.run({"ren a b"}).exit_code, 0);
+  EXPECT_EQ(list.run({"ren b c"}).exit_code, 0);
+  EXPECT_EQ(list.lists.read("veltmora.und"), "mine");
+  EXPECT_EQ(list.lists.names(), (std::vector<std::string>{"veltmora.aus", "veltmora.u01",
+                                                          "veltmora.u02", "veltmora.und"}));
+  EXPECT_EQ(run_interpreter(list.dir.root(), {list.lists.path("veltmora.u02").string()}).exit_code,
+            0);
+  EXPECT_EQ(run_interpreter(list.dir.root(), {list.lists.path("veltmora.u01").string()}).exit_code,
+            0);
+  EXPECT_EQ(list.dir.contents(), (Tree{{"a", "A"}}));
+}
+
+TEST(RenameList, OneRenameAfterSlashC) {
+  TempTree dir;
+  dir.write("Old Name.txt", "x");
+  const RunResult run = run_command(dir.root(), "ren \"old name.txt\" \"new;$(x).txt\"");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "1 Datei umbenannt\n");
+  EXPECT_EQ(dir.contents(), (Tree{{"new;$(x).txt", "x"}}));
+  const RunResult refused = run_command(dir.root(), "rename \"new;$(x).txt\" *.txt");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(dir.contents(), (Tree{{"new;$(x).txt", "x"}}));
+}
+
+TEST(RenameList, HelpAndVersion) {
+  TempTree dir;
+  const RunResult help = run_interpreter(dir.root(), {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(help.out.starts_with("Aufruf: veltmora-cmd")) << help.out;
+  EXPECT_NE(help.out.find("--dry-run"), std::string::npos);
+  const RunResult version = run_interpreter(dir.root(), {"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(version.out.starts_with("veltmora-cmd ")) << version.out;
+  EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(RenameList, AMissingListIsRefused) {
+  TempTree dir;
+  const RunResult run = run_interpreter(dir.root(), {"dir"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_TRUE(run.err.starts_with("veltmora-cmd: Liste nicht lesbar - dir")) << run.err;
+}
+
+}  // namespace
+}  // namespace veltmora::cmd::testing

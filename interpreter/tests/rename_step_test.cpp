@@ -1,0 +1,116 @@
+// The steps after the check, called directly: what changed on disk between
+// the check and a step's turn is never overwritten and never mistaken for
+// the file that was checked.
+#include "rename_step.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "list_run.h"
+#include "rename_plan.h"
+#include "temp_tree.h"
+
+namespace veltmora::cmd::testing {
+namespace {
+
+using Tree = std::map<std::string, std::string>;
+
+RenameList list_of(const std::vector<std::pair<std::string, std::string>>& renames) {
+  RenameList list;
+  std::size_t line = 0;
+  for (const auto& [source, target] : renames) list.renames.push_back({++line, source, target, {}});
+  return list;
+}
+
+TEST(RenameStep, AFileMadeAtATargetAfterTheCheckIsNotOverwritten) {
+  TempTree dir;
+  TempTree lists;
+  dir.write("a", "A");
+  dir.write("c", "C");
+  const RenamePlan plan = check_rename_plan(list_of({{"a", "b"}, {"c", "d"}}), dir.root().string());
+  ASSERT_TRUE(plan.problems.empty());
+  dir.write("d", "appeared");
+
+  const int status =
+      carry_out_plan(plan, dir.root().string(), {false, lists.path("veltmora.aus").string()});
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(dir.contents(), (Tree{{"b", "A"}, {"c", "C"}, {"d", "appeared"}}));
+}
+
+TEST(RenameStep, NothingDoneWhenTheFirstStepMeetsANewFile) {
+  TempTree dir;
+  TempTree lists;
+  dir.write("a", "A");
+  const RenamePlan plan = check_rename_plan(list_of({{"a", "b"}}), dir.root().string());
+  ASSERT_TRUE(plan.problems.empty());
+  dir.write("b", "appeared");
+  EXPECT_EQ(carry_out_plan(plan, dir.root().string(), {false, lists.path("l").string()}), 1);
+  EXPECT_EQ(dir.contents(), (Tree{{"a", "A"}, {"b", "appeared"}}));
+}
+
+TEST(RenameStep, AFileReplacedAfterTheCheckIsNotRenamed) {
+  TempTree dir;
+  TempTree lists;
+  dir.write("a", "A");
+  dir.write("x", "X");
+  const RenamePlan plan = check_rename_plan(list_of({{"x", "y"}, {"a", "b"}}), dir.root().string());
+  ASSERT_TRUE(plan.problems.empty());
+  // Moved aside rather than removed, so that its inode number cannot come back.
+  ASSERT_EQ(::rename(dir.path("a").c_str(), dir.path("old").c_str()), 0);
+  dir.write("other", "new");
+  ASSERT_EQ(::rename(dir.path("other").c_str(), dir.path("a").c_str()), 0);
+
+  EXPECT_EQ(carry_out_plan(plan, dir.root().string(), {false, lists.path("l").string()}), 2);
+  EXPECT_EQ(dir.contents(), (Tree{{"a", "new"}, {"old", "A"}, {"y", "X"}}));
+}
+
+TEST(RenameStep, TheFallbackNeverReplacesAFileOrADirectory) {
+  TempTree dir;
+  dir.write("file", "F");
+  dir.write("taken", "T");
+  dir.write("dir/inner", "I");
+  dir.write("full/kept", "K");
+  const int fd = ::open(dir.root().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(rename_without_replacing(fd, "file", "taken", false), EEXIST);
+  EXPECT_EQ(rename_without_replacing(fd, "dir", "full", true), EEXIST);
+  EXPECT_EQ(rename_without_replacing(fd, "dir", "taken", true), EEXIST);
+  EXPECT_EQ(dir.contents(), (Tree{{"file", "F"},
+                                  {"taken", "T"},
+                                  {"dir/", ""},
+                                  {"dir/inner", "I"},
+                                  {"full/", ""},
+                                  {"full/kept", "K"}}));
+  EXPECT_EQ(rename_without_replacing(fd, "file", "moved", false), 0);
+  EXPECT_EQ(rename_without_replacing(fd, "dir", "moved dir", true), 0);
+  ::close(fd);
+  EXPECT_EQ(dir.contents(), (Tree{{"moved", "F"},
+                                  {"taken", "T"},
+                                  {"moved dir/", ""},
+                                  {"moved dir/inner", "I"},
+                                  {"full/", ""},
+                                  {"full/kept", "K"}}));
+}
+
+TEST(RenameStep, ChecksTheFileBeforeEachStep) {
+  TempTree dir;
+  dir.write("a", "A");
+  dir.write("b", "B");
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.path("a").c_str(), &info), 0);
+  const FileIdentity a{info.st_dev, info.st_ino};
+  const int fd = ::open(dir.root().c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_EQ(rename_step(fd, "b", "c", a).outcome, StepOutcome::other_file);
+  EXPECT_EQ(rename_step(fd, "gone", "c", a).outcome, StepOutcome::not_there);
+  EXPECT_EQ(rename_step(fd, "a", "b", a).outcome, StepOutcome::target_taken);
+  EXPECT_EQ(rename_step(fd, "a", "c", a).outcome, StepOutcome::done);
+  ::close(fd);
+  EXPECT_EQ(dir.contents(), (Tree{{"b", "B"}, {"c", "A"}}));
+}
+
+}  // namespace
+}  // namespace veltmora::cmd::testing

@@ -1,0 +1,156 @@
+// A long run cut off at several points: whatever part was done, the undo
+// list gives every file its old name back, with its own bytes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include "run_interpreter.h"
+#include "temp_tree.h"
+#include "tests/support/child_process.h"
+
+namespace veltmora::cmd::testing {
+namespace {
+
+constexpr int file_count = 20000;
+constexpr int swapped = 10000;  // the first ones swap in pairs, the rest move to new names
+
+std::string numbered(char letter, int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%c%05d", letter, number);
+  return name;
+}
+
+bool exists(const TempTree& dir, const std::string& name) {
+  struct stat info {};
+  return ::lstat(dir.path(name).c_str(), &info) == 0;
+}
+
+// The bytes under `name` now; empty while the name is not there (its file parked under a temporary
+// name).
+std::string bytes_at(const TempTree& dir, const std::string& name) {
+  char buffer[16];
+  const int fd = ::open(dir.path(name).c_str(), O_RDONLY);
+  if (fd < 0) return {};
+  const ssize_t got = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+}
+
+// 20,000 files and a list that swaps half of them in pairs (through
+// temporary names) and gives the other half new names.
+struct LongRun {
+  TempTree dir;
+  TempTree lists;
+
+  LongRun() {
+    for (int i = 0; i < file_count; ++i) {
+      const std::string name = numbered('f', i);
+      const int fd = ::open(dir.path(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0 || ::write(fd, name.data(), name.size()) != static_cast<ssize_t>(name.size()))
+        throw std::runtime_error("cannot make " + name);
+      ::close(fd);
+    }
+    std::string list;
+    for (int i = 0; i < file_count; ++i) {
+      const std::string target =
+          i < swapped ? numbered('f', i % 2 == 0 ? i + 1 : i - 1) : numbered('g', i);
+      list += "ren \"" + numbered('f', i) + "\" \"" + target + "\"\r\n";
+    }
+    lists.write("veltmora.aus", list);
+  }
+
+  std::string list_path() const { return lists.path("veltmora.aus").string(); }
+  std::string undo_path() const { return lists.path("veltmora.und").string(); }
+
+  test_support::ChildRun child_run() const {
+    test_support::ChildRun run;
+    run.arguments = {list_path()};
+    run.directory = dir.root().string();
+    return run;
+  }
+
+  // The swaps come after the new names; until the first one is done, f00000 holds its own bytes.
+  bool swaps_begun() const { return bytes_at(dir, "f00000") != "f00000"; }
+};
+
+struct CutPoint {
+  std::string name;
+  std::function<bool(const LongRun&)> reached;
+};
+
+void PrintTo(const CutPoint& c, std::ostream* os) { *os << c.name; }
+
+class CutTest : public ::testing::TestWithParam<CutPoint> {};
+
+TEST_P(CutTest, TheUndoListRestoresNamesAndContents) {
+  LongRun run;
+  const auto before = run.dir.contents();
+  {
+    test_support::StartedChild child(VELTMORA_CMD_PATH, run.child_run());
+    while (!GetParam().reached(run)) ::sched_yield();
+    ::kill(child.pid(), SIGKILL);
+    const int status = child.finish().exit_status;
+    EXPECT_TRUE(status == 128 + SIGKILL || status == 0) << status;
+  }
+  const RunResult undo = run_interpreter(run.dir.root(), {run.undo_path()});
+  EXPECT_EQ(undo.exit_code, 0) << undo.err;
+  EXPECT_EQ(run.dir.contents(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KilledAt, CutTest,
+    ::testing::Values(
+        CutPoint{"the undo list written",
+                 [](const LongRun& run) { return exists(run.lists, "veltmora.und"); }},
+        CutPoint{"a hundred new names",
+                 [](const LongRun& run) { return exists(run.dir, numbered('g', swapped + 100)); }},
+        CutPoint{"every new name",
+                 [](const LongRun& run) { return exists(run.dir, numbered('g', file_count - 1)); }},
+        CutPoint{"the swaps begun", [](const LongRun& run) { return run.swaps_begun(); }},
+        CutPoint{"half the swaps",
+                 [](const LongRun& run) { return bytes_at(run.dir, "f05000") != "f05000"; }}),
+    [](const auto& info) {
+      std::string name;
+      for (const char c : info.param.name) name += c == ' ' ? '_' : c;
+      return name;
+    });
+
+// A stop signal is taken between two renames: the run ends with 130 and an
+// undo list that is right for the point it reached.
+class StopSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopSignalTest, EndsBetweenTwoRenamesWithAValidUndoList) {
+  const int signal_number = GetParam();
+  {
+    LongRun run;
+    const auto before = run.dir.contents();
+    test_support::StartedChild child(VELTMORA_CMD_PATH, run.child_run());
+    while (!exists(run.dir, numbered('g', swapped + 100))) ::sched_yield();
+    ::kill(child.pid(), SIGSTOP);  // held still, so the test knows where it stands
+    if (run.swaps_begun()) {
+      ::kill(child.pid(), SIGCONT);
+      GTEST_SKIP() << "the run got past the point before it could be held";
+    }
+    ::kill(child.pid(), signal_number);
+    ::kill(child.pid(), SIGCONT);
+    const auto result = child.finish();
+    EXPECT_EQ(result.exit_status, 130) << signal_number << result.standard_error;
+    EXPECT_NE(result.standard_error.find("Abgebrochen"), std::string::npos);
+    EXPECT_FALSE(exists(run.dir, "f00000") && exists(run.dir, numbered('g', file_count - 1)) &&
+                 run.swaps_begun());
+    const RunResult undo = run_interpreter(run.dir.root(), {run.undo_path()});
+    EXPECT_EQ(undo.exit_code, 0) << undo.err;
+    EXPECT_EQ(run.dir.contents(), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+}  // namespace
+}  // namespace veltmora::cmd::testing
