@@ -88,8 +88,6 @@ Text make_one_character_text(int code) {
 
 namespace {
 
-char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
 // Where the text can hold the folded first byte of the pattern: from the
 // first byte that may be it, eight at a time while no byte of a word can.
 // A lower-case letter and its capital differ only in bit 20h, and no other
@@ -118,7 +116,7 @@ int find_in_lower_case_copy(std::string_view text, std::string_view pattern) {
     i = next_candidate(text, i, pattern[0]);
     for (const size_t end = std::min(i + 8, last + 1); i < end; ++i) {
       size_t k = 0;
-      while (k < pattern.size() && lower_case(text[i + k]) == pattern[k]) ++k;
+      while (k < pattern.size() && platform::fold_lower(text[i + k]) == pattern[k]) ++k;
       if (k == pattern.size()) return static_cast<int>(i + 1);
     }
   }

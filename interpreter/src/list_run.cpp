@@ -128,7 +128,7 @@ int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRun
       if (step.to_temporary) text += " (Zwischenname)";
       text += '\n';
     }
-    text += files(plan.files) + " würden umbenannt\n";
+    text += files(plan.files) + (plan.files == 1 ? " würde umbenannt\n" : " würden umbenannt\n");
     show(text);
     return list_exit::done;
   }
