@@ -1,6 +1,7 @@
 #include "runtime/file_layer.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -164,15 +165,19 @@ bool is_ordinary(uint8_t byte) {
 }
 
 // The end of the run of ordinary bytes from begin: eight at a time while no
-// byte of a word lies below 20h, where every byte that is not ordinary lies.
+// byte of a word lies below 20h, where every byte that is not ordinary lies;
+// in the word that has one, the lowest byte the test flags is a true one.
 size_t ordinary_run_end(const OpenFile& file, size_t begin) {
   constexpr uint64_t ones = 0x0101010101010101ull;
   size_t end = begin;
-  while (end + 8 <= file.fill) {
+  for (; end + 8 <= file.fill; end += 8) {
     uint64_t word;
     std::memcpy(&word, file.buffer.data() + end, 8);
-    if (((word - ones * 0x20) & ~word & ones * 0x80) != 0) break;
-    end += 8;
+    const uint64_t low = (word - ones * 0x20) & ~word & ones * 0x80;
+    if (low == 0) continue;
+    if constexpr (std::endian::native == std::endian::little)
+      end += static_cast<size_t>(std::countr_zero(low)) / 8;
+    break;
   }
   while (end < file.fill && is_ordinary(file.buffer[end])) ++end;
   return end;

@@ -42,8 +42,9 @@ void write_pieces(int file_number, std::initializer_list<std::string_view> piece
 // every line of the lists, without the joined text: the join's errors first
 // (5, 14), then Write's (52, 54), the same bytes in the same block writes.
 // Inline, for the loop of the lists runs through it six times a name.
-inline void write_quoted(int file_number, std::string_view literal, std::string_view quote,
-                         std::string_view text, Ending ending) {
+[[gnu::always_inline]] inline void write_quoted(int file_number, std::string_view literal,
+                                                std::string_view quote, std::string_view text,
+                                                Ending ending) {
   const size_t length =
       checked_join_length(literal, quote, text, quote) + (ending == Ending::line_end ? 2 : 0);
   uint8_t* at = claim_buffer_room(file_number, length);
