@@ -6,10 +6,13 @@
 
 #include "expand.h"
 #include "run_interpreter.h"
-#include "temp_tree.h"
+#include "tests/support/report_text.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
+
+using namespace test_support;
 
 struct AttributeCase {
   std::string command;
@@ -22,17 +25,17 @@ class AttributeTest : public ::testing::TestWithParam<AttributeCase> {
  protected:
   void SetUp() override {
     dir.add({"plain", "ro", "d/inside"});
-    ASSERT_EQ(::chmod(dir.path("ro").c_str(), 0444), 0);
-    ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0644), 0);
-    ASSERT_EQ(::symlink("nowhere", dir.path("dangling").c_str()), 0);
-    ASSERT_EQ(::symlink("plain", dir.path("link").c_str()), 0);
-    ASSERT_EQ(::symlink("d", dir.path("dlink").c_str()), 0);
+    ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0444), 0);
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("nowhere", dir.file("dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("plain", dir.file("link").c_str()), 0);
+    ASSERT_EQ(::symlink("d", dir.file("dlink").c_str()), 0);
   }
-  TempTree dir;
+  TempDirectory dir;
 };
 
 TEST_P(AttributeTest, SelectsEntries) {
-  const RunResult run = run_command(dir.root(), expand(GetParam().command, dir.dos_root()));
+  const RunResult run = run_command(dir.path(), expand(GetParam().command, dir.dos_root()));
   EXPECT_EQ(run.out, crlf(expand(GetParam().expected, dir.dos_root())));
 }
 
@@ -55,4 +58,4 @@ INSTANTIATE_TEST_SUITE_P(
                        "{root}\\d\\inside"}}));
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "run_interpreter.h"
-#include "temp_tree.h"
+#include "tests/support/report_text.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
+
+using namespace test_support;
 
 constexpr int levels = 20;
 
@@ -50,9 +53,9 @@ void remove_below(int fd, int level) {
 }
 
 TEST(DeepTree, SlashSListsEveryLevelPastThePathLimit) {
-  TempTree dir;
-  make_deep_tree(dir.root());
-  const RunResult run = run_command(dir.root(), "dir /s /b /o:n");
+  TempDirectory dir;
+  make_deep_tree(dir.path());
+  const RunResult run = run_command(dir.path(), "dir /s /b /o:n");
   std::vector<std::string> lines;
   std::string path = dir.dos_root();
   for (int level = 1; level <= levels; ++level) {
@@ -64,10 +67,10 @@ TEST(DeepTree, SlashSListsEveryLevelPastThePathLimit) {
   EXPECT_EQ(run.out, crlf(lines));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
-  const int fd = ::open(dir.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   remove_below(fd, 1);
   ::close(fd);
 }
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

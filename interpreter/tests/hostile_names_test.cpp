@@ -10,10 +10,13 @@
 
 #include "expand.h"
 #include "run_interpreter.h"
-#include "temp_tree.h"
+#include "tests/support/report_text.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
+
+using namespace test_support;
 
 const std::string long_name = std::string(251, 'L') + ".txt";  // 255 bytes, the Linux limit
 
@@ -32,12 +35,12 @@ class HostileNames : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(dir.names(), before) << "a file appeared or went"; }
 
-  TempTree dir;
+  TempDirectory dir;
   std::vector<std::string> before;
 };
 
 TEST_F(HostileNames, ListedByteForByteWithLineEndNamesLeftOut) {
-  const RunResult run = run_command(dir.root(), "dir /b /o:n");
+  const RunResult run = run_command(dir.path(), "dir /b /o:n");
   EXPECT_EQ(run.out, crlf({"\"q\".txt", "$(touch pwned)", "--help", "-rf", "100%", "a b.txt",
                            "back\\slash", "it's", long_name, "p|q", "r>s", "semi;colon", "x&y",
                            "`touch pwned`", "\xC3\xBC.txt", "\xFF\xFE.bin"}));
@@ -60,7 +63,7 @@ void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.pattern; }
 class HostileSelect : public HostileNames, public ::testing::WithParamInterface<SelectCase> {};
 
 TEST_P(HostileSelect, PatternSelectsTheNameLiterally) {
-  const RunResult run = run_command(dir.root(), "dir " + GetParam().pattern + " /b /o:n");
+  const RunResult run = run_command(dir.path(), "dir " + GetParam().pattern + " /b /o:n");
   EXPECT_EQ(run.out, GetParam().expected + "\r\n");
   EXPECT_EQ(run.exit_code, 0) << run.err;
 }
@@ -78,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectCase{"??.bin", "\xFF\xFE.bin"}, SelectCase{"L*.TXT", long_name}));
 
 TEST_F(HostileNames, NamesWithLineEndsAreNeverFound) {
-  const RunResult run = run_command(dir.root(), "dir *name /b");
+  const RunResult run = run_command(dir.path(), "dir *name /b");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("cr\\rname"), std::string::npos);
@@ -87,12 +90,12 @@ TEST_F(HostileNames, NamesWithLineEndsAreNeverFound) {
 }
 
 TEST(HostileEndMark, ANameHoldingTheEndMarkIsLeftOutAndTheNamesAfterItStay) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"a",
            "end\x1A"
            "mark",
            "z", "sub\x1A/f"});
-  const RunResult run = run_command(dir.root(), "dir /s /b /o:n");
+  const RunResult run = run_command(dir.path(), "dir /s /b /o:n");
   EXPECT_EQ(run.out, expand("{root}\\a\r\n{root}\\z\r\n", dir.dos_root()));
   // One message each, in the order the directory gives them; the directory is not entered.
   const std::string file = "veltmora-cmd: Name mit Dateiendezeichen ausgelassen - " +
@@ -103,18 +106,18 @@ TEST(HostileEndMark, ANameHoldingTheEndMarkIsLeftOutAndTheNamesAfterItStay) {
 }
 
 TEST(HostileDirectories, WalkedWithTheirNamesExceptThoseWithLineEnds) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"my docs & more/f", "bad\ndir/g"});
-  const RunResult run = run_command(dir.root(), "dir /s /b /o:n /a:-d");
+  const RunResult run = run_command(dir.path(), "dir /s /b /o:n /a:-d");
   EXPECT_EQ(run.out, expand("{root}\\my docs & more\\f\r\n", dir.dos_root()));
   EXPECT_EQ(run.err, expand("veltmora-cmd: Name mit Zeilenende ausgelassen - {root}\\bad\\ndir\n",
                             dir.dos_root()));
 }
 
 TEST(HostileDirectories, ACurrentDirectoryWithALineEndGivesNoFullPaths) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"bad\rplace/f"});
-  const RunResult walked = run_command(dir.path("bad\rplace"), "dir /s /b");
+  const RunResult walked = run_command(dir.file("bad\rplace"), "dir /s /b");
   EXPECT_EQ(walked.out, "");
   EXPECT_EQ(walked.exit_code, 1);
   EXPECT_EQ(walked.err,
@@ -122,7 +125,7 @@ TEST(HostileDirectories, ACurrentDirectoryWithALineEndGivesNoFullPaths) {
                    "veltmora-cmd: Datei nicht gefunden\n",
                    dir.dos_root()));
   // Bare names alone carry no path, so they are listed.
-  EXPECT_EQ(run_command(dir.path("bad\rplace"), "dir /b").out, "f\r\n");
+  EXPECT_EQ(run_command(dir.file("bad\rplace"), "dir /b").out, "f\r\n");
 }
 
 // Bytes that a terminal takes for commands: ESC sequences, and the C1
@@ -131,9 +134,9 @@ const std::vector<std::string> terminal_commands = {"esc\x1B[2J", "csi\302\2332J
 const std::vector<std::string> shown_escaped = {"esc\\x1B[2J", "csi\\xC2\\x9B2J", "raw\\x9B2J"};
 
 TEST(HostileTerminal, MessagesShowControlAndC1BytesEscaped) {
-  TempTree dir;
+  TempDirectory dir;
   for (const std::string& name : terminal_commands) dir.add({name + "\n\xC3\xBC"});
-  const RunResult run = run_command(dir.root(), "dir /b", {"LC_ALL=C.UTF-8"});
+  const RunResult run = run_command(dir.path(), "dir /b", {"LC_ALL=C.UTF-8"});
   for (const std::string& shown : shown_escaped)
     EXPECT_NE(run.err.find(" - " + dir.dos_root() + "\\" + shown + "\\n\xC3\xBC\n"),
               std::string::npos)
@@ -185,13 +188,13 @@ class PseudoTerminal {
 };
 
 TEST(HostileTerminal, AListingOnATerminalShowsNamesEscapedAndAFileGetsTheBytes) {
-  TempTree dir;
+  TempDirectory dir;
   for (const std::string& name : terminal_commands) dir.add({name});
   PseudoTerminal terminal;
   ASSERT_TRUE(terminal.open());
   for (const char* form : {"/b", "/a:-d"}) {  // bare and long form
     const RunResult run =
-        run_command(dir.root(), std::string("dir /o:n ") + form + " >" + terminal.dos_name(),
+        run_command(dir.path(), std::string("dir /o:n ") + form + " >" + terminal.dos_name(),
                     {"LC_ALL=C.UTF-8"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     const std::string shown = terminal.drain();
@@ -203,13 +206,13 @@ TEST(HostileTerminal, AListingOnATerminalShowsNamesEscapedAndAFileGetsTheBytes) 
   // A terminal that does not speak UTF-8 takes every byte 80h-9Fh for a C1
   // control; a letter from A0h up stays.
   dir.add({"\xC3\x9C.txt", "\xC3\xBC.txt"});
-  run_command(dir.root(), "dir /o:n /b >" + terminal.dos_name(), {"LC_ALL=C"});
+  run_command(dir.path(), "dir /o:n /b >" + terminal.dos_name(), {"LC_ALL=C"});
   const std::string shown = terminal.drain();
   EXPECT_NE(shown.find("\xC3\\x9C.txt\r\n\xC3\xBC.txt\r\n"), std::string::npos) << shown;
-  const RunResult to_file = run_command(dir.root(), "dir /o:n /b >out", {"LC_ALL=C.UTF-8"});
+  const RunResult to_file = run_command(dir.path(), "dir /o:n /b >out", {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(dir.read("out"), crlf({"csi\302\2332J", "esc\x1B[2J", "out", "raw\2332J",
                                    "\xC3\x9C.txt", "\xC3\xBC.txt"}));
 }
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

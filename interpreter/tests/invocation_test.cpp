@@ -2,13 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "run_interpreter.h"
-#include "temp_tree.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
 
+using namespace test_support;
+
 TEST(Invocation, TakesTheCommandAfterSlashC) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"a.txt", "b.doc"});
   const std::vector<std::vector<std::string>> ways = {
       {"/C", "dir *.txt /b"},
@@ -17,18 +19,18 @@ TEST(Invocation, TakesTheCommandAfterSlashC) {
       {"/C dir *.txt /b"},
   };
   for (const auto& arguments : ways) {
-    const RunResult run = run_interpreter(dir.root(), arguments);
+    const RunResult run = run_interpreter(dir.path(), arguments);
     EXPECT_EQ(run.out, "a.txt\r\n") << arguments.size() << " arguments, first " << arguments[0];
     EXPECT_EQ(run.exit_code, 0);
   }
 }
 
 TEST(Invocation, RefusesAnythingElse) {
-  TempTree dir;
+  TempDirectory dir;
   const std::vector<std::vector<std::string>> ways = {{},        {"dir", "*.txt"}, {"/K", "dir"},
                                                       {"/Cdir"}, {"/C"},           {"/C", ""}};
   for (const auto& arguments : ways) {
-    const RunResult run = run_interpreter(dir.root(), arguments);
+    const RunResult run = run_interpreter(dir.path(), arguments);
     EXPECT_EQ(run.exit_code, 2) << arguments.size();
     EXPECT_TRUE(run.err.starts_with("veltmora-cmd: ")) << run.err;
     EXPECT_EQ(run.out, "");
@@ -36,4 +38,4 @@ TEST(Invocation, RefusesAnythingElse) {
 }
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

@@ -3,13 +3,15 @@
 
 #include "expand.h"
 #include "run_interpreter.h"
-#include "temp_tree.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
 
+using namespace test_support;
+
 TEST(LongFormat, ShowsDateSizeAndNamePerDirectory) {
-  TempTree dir;
+  TempDirectory dir;
   dir.write("a.txt", "12345");
   dir.write("sub/Big.dat", std::string(1234567, 'x'));
   constexpr long time = 1'700'000'000;  // 2023-11-14 22:13:20 UTC
@@ -17,7 +19,7 @@ TEST(LongFormat, ShowsDateSizeAndNamePerDirectory) {
   dir.set_mtime("sub/Big.dat", time + 3600);
   dir.set_mtime("sub", time + 60);
 
-  const RunResult run = run_command(dir.root(), "dir /s /o:n", {"TZ=UTC"});
+  const RunResult run = run_command(dir.path(), "dir /s /o:n", {"TZ=UTC"});
   EXPECT_EQ(run.out, expand(" Verzeichnis von {root}\r\n"
                             "\r\n"
                             "2023-11-14  22:13                5  a.txt\r\n"
@@ -32,7 +34,7 @@ TEST(LongFormat, ShowsDateSizeAndNamePerDirectory) {
                             dir.dos_root()));
   EXPECT_EQ(run.exit_code, 0);
 
-  const RunResult lower = run_command(dir.root(), "dir sub /l", {"TZ=UTC"});
+  const RunResult lower = run_command(dir.path(), "dir sub /l", {"TZ=UTC"});
   EXPECT_EQ(lower.out, expand(" Verzeichnis von {lower}\\sub\r\n"
                               "\r\n"
                               "2023-11-14  23:13          1234567  big.dat\r\n"
@@ -43,4 +45,4 @@ TEST(LongFormat, ShowsDateSizeAndNamePerDirectory) {
 }
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

@@ -5,10 +5,13 @@
 
 #include "expand.h"
 #include "run_interpreter.h"
-#include "temp_tree.h"
+#include "tests/support/report_text.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
+
+using namespace test_support;
 
 const std::vector<std::string> tree = {
     "a",        "a.txt",     "B.TXT",     "c.doc",           "notes.tar.gz",
@@ -27,10 +30,10 @@ void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.command; }
 class ListingTest : public ::testing::TestWithParam<ListingCase> {};
 
 TEST_P(ListingTest, ListsExactly) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add(tree);
   const ListingCase& c = GetParam();
-  const RunResult run = run_command(dir.root(), expand(c.command, dir.dos_root()));
+  const RunResult run = run_command(dir.path(), expand(c.command, dir.dos_root()));
   EXPECT_EQ(run.out, crlf(expand(c.expected, dir.dos_root())));
   if (c.expected.empty()) {
     EXPECT_EQ(run.exit_code, 1);
@@ -127,4 +130,4 @@ INSTANTIATE_TEST_SUITE_P(
                       ListingCase{"dir /s /l /b Y.doc", {"{lower}\\sub\\y.doc"}}));
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

@@ -5,10 +5,13 @@
 
 #include "expand.h"
 #include "run_interpreter.h"
-#include "temp_tree.h"
+#include "tests/support/report_text.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
+
+using namespace test_support;
 
 constexpr long base_time = 1'700'000'000;
 
@@ -34,11 +37,11 @@ class SortOrderTest : public ::testing::TestWithParam<OrderCase> {
     dir.set_mtime("same.txt", base_time + 40);
     dir.set_mtime("zdir", base_time + 50);
   }
-  TempTree dir;
+  TempDirectory dir;
 };
 
 TEST_P(SortOrderTest, SortsByKeys) {
-  const RunResult run = run_command(dir.root(), "dir /b " + GetParam().switches);
+  const RunResult run = run_command(dir.path(), "dir /b " + GetParam().switches);
   EXPECT_EQ(run.out, crlf(GetParam().expected));
   EXPECT_EQ(run.exit_code, 0) << run.err;
 }
@@ -61,39 +64,39 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"/o:-s /o:n", {"adir", "big", "mid.doc", "same.txt", "small.txt", "zdir"}}));
 
 TEST(NameOrder, FoldsToUpperCaseByteByByteAndBreaksTiesByRawBytes) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"b", "a_", "\xC3\x84", "ab", "a.txt", "B", "A.TXT"});
-  const RunResult run = run_command(dir.root(), "dir /b /o:n");
+  const RunResult run = run_command(dir.path(), "dir /b /o:n");
   // '_' sorts after the letters because a-z are compared as A-Z.
   EXPECT_EQ(run.out, crlf({"A.TXT", "a.txt", "ab", "a_", "B", "b", "\xC3\x84"}));
 }
 
 TEST(NameOrder, WithoutOrderSwitchTheDirectoryOrderIsKept) {
-  TempTree dir;
+  TempDirectory dir;
   std::vector<std::string> names;
   for (int i = 0; i < 200; ++i) names.push_back(std::to_string(i * 7919 % 1000) + ".n");
   dir.add(names);
   std::vector<std::string> directory_order;
-  DIR* d = ::opendir(dir.root().c_str());
+  DIR* d = ::opendir(dir.path().c_str());
   while (const dirent* entry = ::readdir(d))
     if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
       directory_order.emplace_back(entry->d_name);
   ::closedir(d);
 
-  EXPECT_EQ(run_command(dir.root(), "dir /b").out, crlf(directory_order));
+  EXPECT_EQ(run_command(dir.path(), "dir /b").out, crlf(directory_order));
 }
 
 TEST(WalkOrder, OwnEntriesInOrderThenSubdirectoriesInNameOrderDepthFirst) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"b/c", "A/z.txt", "A/deep/k", "a.txt"});
-  EXPECT_EQ(run_command(dir.root(), "dir /s /b /o:n").out,
+  EXPECT_EQ(run_command(dir.path(), "dir /s /b /o:n").out,
             crlf(expand(std::vector<std::string>{"{root}\\A", "{root}\\a.txt", "{root}\\b",
                                                  "{root}\\A\\deep", "{root}\\A\\z.txt",
                                                  "{root}\\A\\deep\\k", "{root}\\b\\c"},
                         dir.dos_root())));
   // A reversed order applies to each directory's entries; the walk still
   // goes into subdirectories in name order.
-  EXPECT_EQ(run_command(dir.root(), "dir /s /b /o:-n").out,
+  EXPECT_EQ(run_command(dir.path(), "dir /s /b /o:-n").out,
             crlf(expand(std::vector<std::string>{"{root}\\b", "{root}\\a.txt", "{root}\\A",
                                                  "{root}\\A\\z.txt", "{root}\\A\\deep",
                                                  "{root}\\A\\deep\\k", "{root}\\b\\c"},
@@ -101,4 +104,4 @@ TEST(WalkOrder, OwnEntriesInOrderThenSubdirectoriesInNameOrderDepthFirst) {
 }
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

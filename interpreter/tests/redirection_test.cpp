@@ -12,15 +12,18 @@
 
 #include "expand.h"
 #include "run_interpreter.h"
-#include "temp_tree.h"
+#include "tests/support/report_text.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
 
+using namespace test_support;
+
 TEST(Redirection, TargetIsCreatedFirstAndListsItself) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"a.txt"});
-  const RunResult run = run_command(dir.root(), "dir /b /o:n >out.txt");
+  const RunResult run = run_command(dir.path(), "dir /b /o:n >out.txt");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dir.read("out.txt"), crlf({"a.txt", "out.txt"}));
@@ -37,11 +40,11 @@ void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.redirection; }
 class TargetNameTest : public ::testing::TestWithParam<TargetCase> {};
 
 TEST_P(TargetNameTest, WritesTheListingToTheMappedFile) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"sub/", "a.log"});
   for (const std::string& name : GetParam().existing) dir.write(name, "stale\r\n");
   const RunResult run =
-      run_command(dir.root(), expand("dir a.log /b " + GetParam().redirection, dir.dos_root()));
+      run_command(dir.path(), expand("dir a.log /b " + GetParam().redirection, dir.dos_root()));
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(dir.read(GetParam().receiving_file), "a.log\r\n");
   // No other file is created or touched.
@@ -67,31 +70,32 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{{}, ">first >second", "second"}));
 
 TEST(Redirection, OnlyTheLastTargetIsCreated) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"a.log"});
-  run_command(dir.root(), "dir a.log /b >first >>second");
+  run_command(dir.path(), "dir a.log /b >first >>second");
   EXPECT_FALSE(dir.exists("first"));
   EXPECT_EQ(dir.read("second"), "a.log\r\n");
 }
 
 TEST(Redirection, DoubleArrowAppends) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"a.log"});
   dir.write("log", "old\r\n");
-  EXPECT_EQ(run_command(dir.root(), "dir a.log /b >>log").exit_code, 0);
+  EXPECT_EQ(run_command(dir.path(), "dir a.log /b >>log").exit_code, 0);
   EXPECT_EQ(dir.read("log"), "old\r\na.log\r\n");
-  EXPECT_EQ(run_command(dir.root(), "dir a.log /b >>NEW.LOG").exit_code, 0);
+  EXPECT_EQ(run_command(dir.path(), "dir a.log /b >>NEW.LOG").exit_code, 0);
   EXPECT_EQ(dir.read("new.log"), "a.log\r\n");
 }
 
 TEST(Redirection, NoStaleListingSurvivesARefusalOrAnEmptyResult) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"a.log"});
   for (const std::string command :
        {"dir /x >out", "dir | more >out", "del *.* >out", "dir *.zzz /b >out"}) {
     dir.write("out", "stale listing\r\n");
-    const RunResult run = run_command(dir.root(), command);
+    const RunResult run = run_command(dir.path(), command);
     EXPECT_NE(run.exit_code, 0) << command;
+    EXPECT_TRUE(dir.exists("out")) << command;
     EXPECT_EQ(dir.read("out"), "") << command;
   }
 }
@@ -106,12 +110,12 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.redirection; }
 class TargetFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(TargetFailureTest, RefusesAndCreatesNothing) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"a.log", "sub/"});
   dir.write("ro", "kept");
-  ASSERT_EQ(::chmod(dir.path("ro").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0444), 0);
   const std::vector<std::string> before = dir.names();
-  const RunResult run = run_command(dir.root(), "dir /b " + GetParam().redirection);
+  const RunResult run = run_command(dir.path(), "dir /b " + GetParam().redirection);
   EXPECT_EQ(run.exit_code, 3);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(run.err.starts_with("veltmora-cmd: " + GetParam().message)) << run.err;
@@ -135,24 +139,24 @@ INSTANTIATE_TEST_SUITE_P(
 // a character device such as /dev/null stays allowed.
 TEST(Redirection, RefusesLinksFifosAndSocketsAsTargets) {
   for (const std::string redirection : {">", ">>"}) {
-    TempTree outside;
+    TempDirectory outside;
     outside.write("secret", "outside bytes");
-    TempTree dir;
+    TempDirectory dir;
     dir.add({"a.log"});
-    std::filesystem::create_symlink(outside.path("secret"), dir.path("link"));
-    std::filesystem::create_symlink(outside.path("planted"), dir.path("dangling"));
-    ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0666), 0);
+    std::filesystem::create_symlink(outside.file("secret"), dir.file("link"));
+    std::filesystem::create_symlink(outside.file("planted"), dir.file("dangling"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0666), 0);
     // Both ends held open, so that a writer would not wait but be seen.
-    const int fifo = ::open(dir.path("fifo").c_str(), O_RDWR | O_NONBLOCK);
+    const int fifo = ::open(dir.file("fifo").c_str(), O_RDWR | O_NONBLOCK);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string socket_path = dir.path("socket").string();
+    const std::string socket_path = dir.file("socket");
     ASSERT_LT(socket_path.size(), sizeof address.sun_path);
     std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     for (const std::string target : {"link", "dangling", "fifo", "socket"}) {
-      const RunResult run = run_command(dir.root(), "dir /b a.log " + redirection + target);
+      const RunResult run = run_command(dir.path(), "dir /b a.log " + redirection + target);
       EXPECT_EQ(run.exit_code, 3) << redirection << target;
       EXPECT_TRUE(run.err.starts_with("veltmora-cmd: Zugriff verweigert")) << run.err;
     }
@@ -163,10 +167,10 @@ TEST(Redirection, RefusesLinksFifosAndSocketsAsTargets) {
     EXPECT_EQ(outside.read("secret"), "outside bytes");
     EXPECT_FALSE(outside.exists("planted"));
     const RunResult to_null =
-        run_command(dir.root(), "dir /b a.log " + redirection + "\\dev\\null");
+        run_command(dir.path(), "dir /b a.log " + redirection + "\\dev\\null");
     EXPECT_EQ(to_null.exit_code, 0) << to_null.err;
   }
 }
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

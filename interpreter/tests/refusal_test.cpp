@@ -2,18 +2,20 @@
 #include <gtest/gtest.h>
 
 #include "run_interpreter.h"
-#include "temp_tree.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
+
+using namespace test_support;
 
 class RefusalTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RefusalTest, RefusesWithAMessageAndChangesNothing) {
-  TempTree dir;
+  TempDirectory dir;
   dir.add({"a.txt", "b.txt"});
   const std::vector<std::string> before = dir.names();
-  const RunResult run = run_command(dir.root(), GetParam());
+  const RunResult run = run_command(dir.path(), GetParam());
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(run.err.starts_with("veltmora-cmd: ")) << run.err;
@@ -42,8 +44,8 @@ class MessageCharsetTest : public ::testing::TestWithParam<LocaleCase> {};
 // terminal still shows UTF-8.
 TEST_P(MessageCharsetTest, MessagesFollowTheLocale) {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) ::unsetenv(name);
-  TempTree dir;
-  const RunResult run = run_command(dir.root(), "dir /p", {GetParam().variable});
+  TempDirectory dir;
+  const RunResult run = run_command(dir.path(), "dir /p", {GetParam().variable});
   EXPECT_EQ(run.err, GetParam().message);
 }
 
@@ -59,4 +61,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

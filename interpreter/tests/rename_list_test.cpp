@@ -9,15 +9,18 @@
 
 #include "expand.h"
 #include "run_interpreter.h"
-#include "temp_tree.h"
 #include "tests/support/child_process.h"
+#include "tests/support/report_text.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
+
+using namespace test_support;
 
 using Tree = std::map<std::string, std::string>;  // relative path -> bytes; "dir/" for a directory
 
-void make(const TempTree& dir, const Tree& tree) {
+void make(const TempDirectory& dir, const Tree& tree) {
   for (const auto& [path, bytes] : tree)
     if (path.ends_with('/'))
       dir.add({path});
@@ -26,15 +29,15 @@ void make(const TempTree& dir, const Tree& tree) {
 }
 
 struct ListRun {
-  TempTree dir;
-  TempTree lists;  // the list and its undo list live apart from the names they rename
+  TempDirectory dir;
+  TempDirectory lists;  // the list and its undo list live apart from the names they rename
 
   RunResult run(const std::vector<std::string>& lines,
                 const std::vector<std::string>& before = {}) const {
     lists.write("veltmora.aus", crlf(expand(lines, dir.dos_root())));
     std::vector<std::string> arguments = before;
-    arguments.push_back(lists.path("veltmora.aus").string());
-    return run_interpreter(dir.root(), arguments);
+    arguments.push_back(lists.file("veltmora.aus"));
+    return run_interpreter(dir.path(), arguments);
   }
 };
 
@@ -59,8 +62,7 @@ TEST_P(PlanTest, LeavesTheDirectoryAsPlannedAndTheUndoListBringsItBack) {
   EXPECT_NE(run.out.find(" umbenannt\n"), std::string::npos) << run.out;
   EXPECT_EQ(list.dir.contents(), c.after);
 
-  const RunResult undo =
-      run_interpreter(list.dir.root(), {list.lists.path("veltmora.und").string()});
+  const RunResult undo = run_interpreter(list.dir.path(), {list.lists.file("veltmora.und")});
   EXPECT_EQ(undo.exit_code, 0) << undo.err;
   EXPECT_EQ(list.dir.contents(), c.before);
 }
@@ -198,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RenameList, RefusesTwoNamesOfOneFile) {
   ListRun list;
   list.dir.write("a", "A");
-  ASSERT_EQ(::link(list.dir.path("a").c_str(), list.dir.path("h").c_str()), 0);
+  ASSERT_EQ(::link(list.dir.file("a").c_str(), list.dir.file("h").c_str()), 0);
   const RunResult run = list.run({"ren a x", "ren h y"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("Zeile 2: "), std::string::npos) << run.err;
@@ -222,19 +224,19 @@ TEST(RenameList, DryRunShowsThePlanAndChangesNothing) {
 }
 
 TEST(RenameList, TheUntouchedListOfTheProgramChangesNothing) {
-  TempTree dir;
+  TempDirectory dir;
   make(dir, {{"a b.txt", "A"}, {"\x9A.TXT", "B"}, {"$(x);%y%", "C"}, {"sub/", ""}});
   test_support::ChildRun generation;
   generation.arguments = {"*"};
-  generation.directory = dir.root().string();
+  generation.directory = dir.path();
   generation.environment = {std::string("COMSPEC=") + VELTMORA_CMD_PATH};
   ASSERT_EQ(test_support::run_child(VELTMORA_PATH, generation).exit_status, 0);
   const Tree before = dir.contents();
   ASSERT_TRUE(before.contains("veltmora.aus"));
 
-  const RunResult dry = run_interpreter(dir.root(), {"--dry-run", "veltmora.aus"});
+  const RunResult dry = run_interpreter(dir.path(), {"--dry-run", "veltmora.aus"});
   EXPECT_EQ(dry.exit_code, 0) << dry.err;
-  const RunResult run = run_interpreter(dir.root(), {"veltmora.aus"});
+  const RunResult run = run_interpreter(dir.path(), {"veltmora.aus"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "Nichts umzubenennen\n");
   EXPECT_EQ(dir.contents(), before);
@@ -249,10 +251,8 @@ TEST(RenameList, AnEarlierUndoListIsNeverOverwritten) {
   EXPECT_EQ(list.lists.read("veltmora.und"), "mine");
   EXPECT_EQ(list.lists.names(), (std::vector<std::string>{"veltmora.aus", "veltmora.u01",
                                                           "veltmora.u02", "veltmora.und"}));
-  EXPECT_EQ(run_interpreter(list.dir.root(), {list.lists.path("veltmora.u02").string()}).exit_code,
-            0);
-  EXPECT_EQ(run_interpreter(list.dir.root(), {list.lists.path("veltmora.u01").string()}).exit_code,
-            0);
+  EXPECT_EQ(run_interpreter(list.dir.path(), {list.lists.file("veltmora.u02")}).exit_code, 0);
+  EXPECT_EQ(run_interpreter(list.dir.path(), {list.lists.file("veltmora.u01")}).exit_code, 0);
   EXPECT_EQ(list.dir.contents(), (Tree{{"a", "A"}}));
 }
 
@@ -263,11 +263,11 @@ TEST(RenameList, AReaderThatWentAwayDoesNotCutTheRunShort) {
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);
   ::close(pipe_ends[0]);
-  const std::string list_path = list.lists.path("veltmora.aus").string();
+  const std::string list_path = list.lists.file("veltmora.aus");
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(pipe_ends[1], STDOUT_FILENO);
-    if (::chdir(list.dir.root().c_str()) != 0) ::_exit(126);
+    if (::chdir(list.dir.path().c_str()) != 0) ::_exit(126);
     ::execl(VELTMORA_CMD_PATH, VELTMORA_CMD_PATH, list_path.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -279,35 +279,35 @@ TEST(RenameList, AReaderThatWentAwayDoesNotCutTheRunShort) {
 }
 
 TEST(RenameList, OneRenameAfterSlashC) {
-  TempTree dir;
+  TempDirectory dir;
   dir.write("Old Name.txt", "x");
-  const RunResult run = run_command(dir.root(), "ren \"old name.txt\" \"new;$(x).txt\"");
+  const RunResult run = run_command(dir.path(), "ren \"old name.txt\" \"new;$(x).txt\"");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "1 Datei umbenannt\n");
   EXPECT_EQ(dir.contents(), (Tree{{"new;$(x).txt", "x"}}));
-  const RunResult refused = run_command(dir.root(), "rename \"new;$(x).txt\" *.txt");
+  const RunResult refused = run_command(dir.path(), "rename \"new;$(x).txt\" *.txt");
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(dir.contents(), (Tree{{"new;$(x).txt", "x"}}));
 }
 
 TEST(RenameList, HelpAndVersion) {
-  TempTree dir;
-  const RunResult help = run_interpreter(dir.root(), {"--help"});
+  TempDirectory dir;
+  const RunResult help = run_interpreter(dir.path(), {"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(help.out.starts_with("Aufruf: veltmora-cmd")) << help.out;
   EXPECT_NE(help.out.find("--dry-run"), std::string::npos);
-  const RunResult version = run_interpreter(dir.root(), {"--version"});
+  const RunResult version = run_interpreter(dir.path(), {"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_TRUE(version.out.starts_with("veltmora-cmd ")) << version.out;
   EXPECT_TRUE(dir.names().empty());
 }
 
 TEST(RenameList, AMissingListIsRefused) {
-  TempTree dir;
-  const RunResult run = run_interpreter(dir.root(), {"dir"});
+  TempDirectory dir;
+  const RunResult run = run_interpreter(dir.path(), {"dir"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_TRUE(run.err.starts_with("veltmora-cmd: Liste nicht lesbar - dir")) << run.err;
 }
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

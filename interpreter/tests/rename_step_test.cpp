@@ -12,10 +12,12 @@
 
 #include "list_run.h"
 #include "rename_plan.h"
-#include "temp_tree.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
+
+using namespace test_support;
 
 using Tree = std::map<std::string, std::string>;
 
@@ -27,54 +29,53 @@ RenameList list_of(const std::vector<std::pair<std::string, std::string>>& renam
 }
 
 TEST(RenameStep, AFileMadeAtATargetAfterTheCheckIsNotOverwritten) {
-  TempTree dir;
-  TempTree lists;
+  TempDirectory dir;
+  TempDirectory lists;
   dir.write("a", "A");
   dir.write("c", "C");
-  const RenamePlan plan = check_rename_plan(list_of({{"a", "b"}, {"c", "d"}}), dir.root().string());
+  const RenamePlan plan = check_rename_plan(list_of({{"a", "b"}, {"c", "d"}}), dir.path());
   ASSERT_TRUE(plan.problems.empty());
   dir.write("d", "appeared");
 
-  const int status =
-      carry_out_plan(plan, dir.root().string(), {false, lists.path("veltmora.aus").string()});
+  const int status = carry_out_plan(plan, dir.path(), {false, lists.file("veltmora.aus")});
   EXPECT_EQ(status, 2);
   EXPECT_EQ(dir.contents(), (Tree{{"b", "A"}, {"c", "C"}, {"d", "appeared"}}));
 }
 
 TEST(RenameStep, NothingDoneWhenTheFirstStepMeetsANewFile) {
-  TempTree dir;
-  TempTree lists;
+  TempDirectory dir;
+  TempDirectory lists;
   dir.write("a", "A");
-  const RenamePlan plan = check_rename_plan(list_of({{"a", "b"}}), dir.root().string());
+  const RenamePlan plan = check_rename_plan(list_of({{"a", "b"}}), dir.path());
   ASSERT_TRUE(plan.problems.empty());
   dir.write("b", "appeared");
-  EXPECT_EQ(carry_out_plan(plan, dir.root().string(), {false, lists.path("l").string()}), 1);
+  EXPECT_EQ(carry_out_plan(plan, dir.path(), {false, lists.file("l")}), 1);
   EXPECT_EQ(dir.contents(), (Tree{{"a", "A"}, {"b", "appeared"}}));
 }
 
 TEST(RenameStep, AFileReplacedAfterTheCheckIsNotRenamed) {
-  TempTree dir;
-  TempTree lists;
+  TempDirectory dir;
+  TempDirectory lists;
   dir.write("a", "A");
   dir.write("x", "X");
-  const RenamePlan plan = check_rename_plan(list_of({{"x", "y"}, {"a", "b"}}), dir.root().string());
+  const RenamePlan plan = check_rename_plan(list_of({{"x", "y"}, {"a", "b"}}), dir.path());
   ASSERT_TRUE(plan.problems.empty());
   // Moved aside rather than removed, so that its inode number cannot come back.
-  ASSERT_EQ(::rename(dir.path("a").c_str(), dir.path("old").c_str()), 0);
+  ASSERT_EQ(::rename(dir.file("a").c_str(), dir.file("old").c_str()), 0);
   dir.write("other", "new");
-  ASSERT_EQ(::rename(dir.path("other").c_str(), dir.path("a").c_str()), 0);
+  ASSERT_EQ(::rename(dir.file("other").c_str(), dir.file("a").c_str()), 0);
 
-  EXPECT_EQ(carry_out_plan(plan, dir.root().string(), {false, lists.path("l").string()}), 2);
+  EXPECT_EQ(carry_out_plan(plan, dir.path(), {false, lists.file("l")}), 2);
   EXPECT_EQ(dir.contents(), (Tree{{"a", "new"}, {"old", "A"}, {"y", "X"}}));
 }
 
 TEST(RenameStep, TheFallbackNeverReplacesAFileOrADirectory) {
-  TempTree dir;
+  TempDirectory dir;
   dir.write("file", "F");
   dir.write("taken", "T");
   dir.write("dir/inner", "I");
   dir.write("full/kept", "K");
-  const int fd = ::open(dir.root().c_str(), O_RDONLY | O_DIRECTORY);
+  const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(rename_without_replacing(fd, "file", "taken", false), EEXIST);
   EXPECT_EQ(rename_without_replacing(fd, "dir", "full", true), EEXIST);
@@ -97,13 +98,13 @@ TEST(RenameStep, TheFallbackNeverReplacesAFileOrADirectory) {
 }
 
 TEST(RenameStep, ChecksTheFileBeforeEachStep) {
-  TempTree dir;
+  TempDirectory dir;
   dir.write("a", "A");
   dir.write("b", "B");
   struct stat info {};
-  ASSERT_EQ(::stat(dir.path("a").c_str(), &info), 0);
+  ASSERT_EQ(::stat(dir.file("a").c_str(), &info), 0);
   const FileIdentity a{info.st_dev, info.st_ino};
-  const int fd = ::open(dir.root().c_str(), O_RDONLY | O_DIRECTORY);
+  const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
   EXPECT_EQ(rename_step(fd, "b", "c", a).outcome, StepOutcome::other_file);
   EXPECT_EQ(rename_step(fd, "gone", "c", a).outcome, StepOutcome::not_there);
   EXPECT_EQ(rename_step(fd, "a", "b", a).outcome, StepOutcome::target_taken);
@@ -113,4 +114,4 @@ TEST(RenameStep, ChecksTheFileBeforeEachStep) {
 }
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

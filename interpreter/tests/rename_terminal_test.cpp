@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
-#include "temp_tree.h"
+#include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
+
+using namespace test_support;
 
 int rows_holding(const std::vector<std::string>& rows, const std::string& text) {
   return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) {
@@ -18,8 +20,8 @@ int rows_holding(const std::vector<std::string>& rows, const std::string& text) 
 
 TEST(RenameOnTerminal, ALongRunShowsOneLineOfProgressThenTheSummary) {
   if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-  TempTree dir;
-  TempTree lists;
+  TempDirectory dir;
+  TempDirectory lists;
   std::string list;
   for (int i = 0; i < 3000; ++i) {
     std::string name(1, 'n');
@@ -28,10 +30,10 @@ TEST(RenameOnTerminal, ALongRunShowsOneLineOfProgressThenTheSummary) {
     list += "ren " + name + " m" + std::to_string(i) + "\r\n";
   }
   lists.write("veltmora.aus", list);
-  test_support::TmuxPane pane(80, 25, dir.root().string());
-  pane.run(std::string(VELTMORA_CMD_PATH) + " " + lists.path("veltmora.aus").string() + "; touch " +
-           lists.path("ended").string());
-  ASSERT_TRUE(pane.wait_for_file(lists.path("ended").string(), 30000));
+  test_support::TmuxPane pane(80, 25, dir.path());
+  pane.run(std::string(VELTMORA_CMD_PATH) + " " + lists.file("veltmora.aus") + "; touch " +
+           lists.file("ended"));
+  ASSERT_TRUE(pane.wait_for_file(lists.file("ended"), 30000));
   ASSERT_TRUE(pane.wait_for_text("3000 Dateien umbenannt"));
   const std::vector<std::string> rows = pane.rows();
   EXPECT_EQ(rows_holding(rows, "3000 Dateien umbenannt"), 1);
@@ -42,14 +44,14 @@ TEST(RenameOnTerminal, ALongRunShowsOneLineOfProgressThenTheSummary) {
 
 TEST(RenameOnTerminal, NamesWithControlBytesAreShownEscaped) {
   if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-  TempTree dir;
-  TempTree lists;
+  TempDirectory dir;
+  TempDirectory lists;
   dir.write("a\x1B[2Jb", "x");
   lists.write("veltmora.aus", "ren \"a\x1B[2Jb\" \"c\x07\"\r\n");
-  test_support::TmuxPane pane(80, 25, dir.root().string());
+  test_support::TmuxPane pane(80, 25, dir.path());
   pane.run("echo before; " + std::string(VELTMORA_CMD_PATH) + " --dry-run " +
-           lists.path("veltmora.aus").string() + "; touch " + lists.path("ended").string());
-  ASSERT_TRUE(pane.wait_for_file(lists.path("ended").string()));
+           lists.file("veltmora.aus") + "; touch " + lists.file("ended"));
+  ASSERT_TRUE(pane.wait_for_file(lists.file("ended")));
   ASSERT_TRUE(pane.wait_for_text("1 Datei würde umbenannt"));
   const std::vector<std::string> rows = pane.rows();
   EXPECT_EQ(rows_holding(rows, "a\\x1B[2Jb -> c\\x07"), 1);
@@ -57,4 +59,4 @@ TEST(RenameOnTerminal, NamesWithControlBytesAreShownEscaped) {
 }
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

@@ -12,12 +12,14 @@
 #include <functional>
 
 #include "run_interpreter.h"
-#include "temp_tree.h"
 #include "tests/support/child_process.h"
 #include "tests/support/held_still.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
+
+using namespace test_support;
 
 constexpr int file_count = 20000;
 constexpr int swapped = 10000;  // the first ones swap in pairs, the rest move to new names
@@ -28,16 +30,16 @@ std::string numbered(char letter, int number) {
   return name;
 }
 
-bool exists(const TempTree& dir, const std::string& name) {
+bool exists(const TempDirectory& dir, const std::string& name) {
   struct stat info {};
-  return ::lstat(dir.path(name).c_str(), &info) == 0;
+  return ::lstat(dir.file(name).c_str(), &info) == 0;
 }
 
 // The bytes under `name` now; empty while the name is not there (its file parked under a temporary
 // name).
-std::string bytes_at(const TempTree& dir, const std::string& name) {
+std::string bytes_at(const TempDirectory& dir, const std::string& name) {
   char buffer[16];
-  const int fd = ::open(dir.path(name).c_str(), O_RDONLY);
+  const int fd = ::open(dir.file(name).c_str(), O_RDONLY);
   if (fd < 0) return {};
   const ssize_t got = ::read(fd, buffer, sizeof buffer);
   ::close(fd);
@@ -60,13 +62,13 @@ void wait_until(const std::vector<std::string>& directories, const std::function
 // 20,000 files and a list that swaps half of them in pairs (through
 // temporary names) and gives the other half new names.
 struct LongRun {
-  TempTree dir;
-  TempTree lists;
+  TempDirectory dir;
+  TempDirectory lists;
 
   LongRun() {
     for (int i = 0; i < file_count; ++i) {
       const std::string name = numbered('f', i);
-      const int fd = ::open(dir.path(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      const int fd = ::open(dir.file(name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
       if (fd < 0 || ::write(fd, name.data(), name.size()) != static_cast<ssize_t>(name.size()))
         throw std::runtime_error("cannot make " + name);
       ::close(fd);
@@ -80,13 +82,13 @@ struct LongRun {
     lists.write("veltmora.aus", list);
   }
 
-  std::string list_path() const { return lists.path("veltmora.aus").string(); }
-  std::string undo_path() const { return lists.path("veltmora.und").string(); }
+  std::string list_path() const { return lists.file("veltmora.aus"); }
+  std::string undo_path() const { return lists.file("veltmora.und"); }
 
   test_support::ChildRun child_run() const {
     test_support::ChildRun run;
     run.arguments = {list_path()};
-    run.directory = dir.root().string();
+    run.directory = dir.path();
     return run;
   }
 
@@ -108,13 +110,12 @@ TEST_P(CutTest, TheUndoListRestoresNamesAndContents) {
   const auto before = run.dir.contents();
   {
     test_support::StartedChild child(VELTMORA_CMD_PATH, run.child_run());
-    wait_until({run.dir.root().string(), run.lists.root().string()},
-               [&] { return GetParam().reached(run); });
+    wait_until({run.dir.path(), run.lists.path()}, [&] { return GetParam().reached(run); });
     ::kill(child.pid(), SIGKILL);
     const int status = child.finish().exit_status;
     EXPECT_TRUE(status == 128 + SIGKILL || status == 0) << status;
   }
-  const RunResult undo = run_interpreter(run.dir.root(), {run.undo_path()});
+  const RunResult undo = run_interpreter(run.dir.path(), {run.undo_path()});
   EXPECT_EQ(undo.exit_code, 0) << undo.err;
   EXPECT_EQ(run.dir.contents(), before);
 }
@@ -147,8 +148,7 @@ TEST_P(StopSignalTest, EndsBetweenTwoRenamesWithAValidUndoList) {
     LongRun run;
     const auto before = run.dir.contents();
     test_support::StartedChild child(VELTMORA_CMD_PATH, run.child_run());
-    wait_until({run.dir.root().string()},
-               [&] { return exists(run.dir, numbered('g', swapped + 100)); });
+    wait_until({run.dir.path()}, [&] { return exists(run.dir, numbered('g', swapped + 100)); });
     {
       const test_support::HeldStill held(child.pid());  // so the test knows where it stands
       if (!held.stopped() || run.swaps_begun())
@@ -159,7 +159,7 @@ TEST_P(StopSignalTest, EndsBetweenTwoRenamesWithAValidUndoList) {
     EXPECT_EQ(result.exit_status, 130) << signal_number << result.standard_error;
     EXPECT_NE(result.standard_error.find("Abgebrochen"), std::string::npos);
     EXPECT_FALSE(run.swaps_begun()) << "it stopped at the next rename, not later";
-    const RunResult undo = run_interpreter(run.dir.root(), {run.undo_path()});
+    const RunResult undo = run_interpreter(run.dir.path(), {run.undo_path()});
     EXPECT_EQ(undo.exit_code, 0) << undo.err;
     EXPECT_EQ(run.dir.contents(), before);
   }
@@ -168,4 +168,4 @@ TEST_P(StopSignalTest, EndsBetweenTwoRenamesWithAValidUndoList) {
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd

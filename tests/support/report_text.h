@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What the program shows, as the tests expect it byte for byte.
 namespace test_support {
@@ -23,6 +24,13 @@ inline bool is_address(const std::string& text) {
     if (i != 4 && !((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'A' && text[i] <= 'F')))
       return false;
   return true;
+}
+
+// Joins lines with CR LF after each, as the bare listing writes them.
+inline std::string crlf(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) joined += line + "\r\n";
+  return joined;
 }
 
 }  // namespace test_support

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace veltmora::cmd::testing {
+namespace test_support {
 
 inline std::string replace_all(std::string text, const std::string& marker, const std::string& by) {
   for (std::size_t at = text.find(marker); at != std::string::npos;
@@ -25,4 +25,4 @@ inline std::vector<std::string> expand(std::vector<std::string> lines, const std
   return lines;
 }
 
-}  // namespace veltmora::cmd::testing
+}  // namespace test_support

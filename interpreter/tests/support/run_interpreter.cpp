@@ -6,20 +6,20 @@
 
 #include <stdexcept>
 
-#include "temp_tree.h"
+#include "tests/support/temp_directory.h"
 
 extern char** environ;
 
-namespace veltmora::cmd::testing {
+namespace test_support {
 
 RunResult run_interpreter(const std::filesystem::path& cwd,
                           const std::vector<std::string>& arguments,
                           const std::vector<std::string>& environment) {
   // Captured output goes to files in a tree of its own, so that it never
   // shows up in the directory being listed.
-  const TempTree capture;
-  const std::string out_path = capture.path("out").string();
-  const std::string err_path = capture.path("err").string();
+  const TempDirectory capture;
+  const std::string out_path = capture.file("out");
+  const std::string err_path = capture.file("err");
 
   std::vector<std::string> argv_text = {VELTMORA_CMD_PATH};
   argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
@@ -59,4 +59,4 @@ RunResult run_command(const std::filesystem::path& cwd, const std::string& comma
   return run_interpreter(cwd, {"/C", command}, environment);
 }
 
-}  // namespace veltmora::cmd::testing
+}  // namespace test_support

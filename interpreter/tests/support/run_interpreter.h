@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace veltmora::cmd::testing {
+namespace test_support {
 
 struct RunResult {
   int exit_code = -1;
@@ -22,4 +22,4 @@ RunResult run_interpreter(const std::filesystem::path& cwd,
 RunResult run_command(const std::filesystem::path& cwd, const std::string& command,
                       const std::vector<std::string>& environment = {});
 
-}  // namespace veltmora::cmd::testing
+}  // namespace test_support
