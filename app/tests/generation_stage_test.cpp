@@ -8,13 +8,13 @@
 
 #include "platform/sim/sim_machine.h"
 #include "runtime/number_format.h"
-#include "runtime/tests/sim_run.h"
+#include "tests/support/sim_run.h"
 
 namespace app {
 namespace {
 
-using runtime::testing::run_in;
-using runtime::testing::SimRun;
+using test_support::run_in;
+using test_support::SimRun;
 using test_support::TempDirectory;
 
 struct Lists {

@@ -4,20 +4,17 @@
 #include <string>
 
 #include "app/main_sequence.h"
-#include "platform/keyboard_bios.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/video_bios.h"
-#include "runtime/start_up.h"
+#include "tests/support/sim_run.h"
 #include "tests/support/temp_directory.h"
 
 namespace app {
 namespace {
 
-using platform::sim::Key;
 using platform::sim::screen_row;
-
-const Key ctrl_break{platform::scan::scroll_lock, platform::shift_bits::ctrl};
-const Key pause_key{platform::scan::num_lock, platform::shift_bits::ctrl};
+using test_support::ctrl_break;
+using test_support::pause_key;
 
 std::string trimmed(std::string row) { return row.erase(row.find_last_not_of(' ') + 1); }
 
@@ -27,12 +24,14 @@ int run_program(const test_support::TempDirectory& directory, const std::string&
   directory.write("veltmora.out", listing);
   platform::sim::SimulatedMachine machine;
   machine.current_directory = directory.path();
-  platform::sim::boot(machine);
-  script();
-  return platform::sim::run_to_end([] {
-    runtime::start_up();
-    run_main_sequence();
-  });
+  return test_support::run_program(
+             machine,
+             [](const test_support::Reached&) {
+               run_main_sequence();
+               ADD_FAILURE() << "the main sequence came back without ending the run";
+             },
+             script)
+      .exit_status;
 }
 
 TEST(MainSequenceInterrupted, ABreakDuringTheBannerIsTakenBeforeTheNextLine) {

@@ -7,8 +7,7 @@
 
 #include "app/run_variables.h"
 #include "platform/sim/sim_machine.h"
-#include "runtime/start_up.h"
-#include "runtime/termination.h"
+#include "tests/support/sim_run.h"
 #include "tests/support/temp_directory.h"
 
 namespace app {
@@ -28,15 +27,12 @@ StepRun run_step(const std::vector<std::string>& arguments) {
   machine.arguments = arguments;
   machine.standard_output_device = platform::sim::disk_file;
   machine.current_directory = directory.path();
-  platform::sim::boot(machine);
   StepRun run;
   RunVariables variables;
-  run.exit_status = platform::sim::run_to_end([&] {
-    runtime::start_up();
-    run_listing_step(variables);
-    runtime::terminate_run(runtime::report::normal_end);
-  });
-  run.output = platform::sim::standard_output();
+  test_support::SimRun sim_run = test_support::run_program(
+      machine, [&](const test_support::Reached&) { run_listing_step(variables); });
+  run.exit_status = sim_run.exit_status;
+  run.output = sim_run.output;
   run.quote_text = variables.quote_text.bytes();
   return run;
 }

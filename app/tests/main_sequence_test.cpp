@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ctrl_break.h"
 #include "platform/interrupt_vectors.h"
 #include "platform/sim/sim_machine.h"
 #include "platform/video_bios.h"
-#include "runtime/start_up.h"
+#include "tests/support/sim_run.h"
 #include "tests/support/temp_directory.h"
 
 namespace app {
@@ -24,14 +26,21 @@ struct RunDirectory {
   test_support::TempDirectory directory;
 };
 
-int run_program(platform::sim::SimulatedMachine machine) {
+// Runs the whole main sequence after start-up; at_boot sees the machine as booted.
+int run_program(
+    platform::sim::SimulatedMachine machine, const std::function<void()>& during_run = [] {},
+    const std::function<void()>& at_boot = [] {}) {
   RunDirectory run_directory;
   machine.current_directory = run_directory.directory.path();
-  platform::sim::boot(machine);
-  return platform::sim::run_to_end([] {
-    runtime::start_up();
-    run_main_sequence();
-  });
+  return test_support::run_program(
+             machine,
+             [&](const test_support::Reached&) {
+               during_run();
+               run_main_sequence();
+               ADD_FAILURE() << "the main sequence came back without ending the run";
+             },
+             at_boot)
+      .exit_status;
 }
 
 TEST(MainSequence, ShowsBannerAndSummaryFromTheTopOfTheScreen) {
@@ -68,18 +77,14 @@ TEST(MainSequence, BannerLinesFitFortyColumns) {
 TEST(MainSequence, PutsBackCtrlBreakCheckingAndEveryVector) {
   platform::sim::SimulatedMachine machine;
   machine.ctrl_break_checking = true;
-  RunDirectory run_directory;
-  machine.current_directory = run_directory.directory.path();
-  platform::sim::boot(machine);
   std::vector<platform::FarPtr> at_start;
-  for (int v = 0; v < 256; ++v)
-    at_start.push_back(platform::dos_get_vector(static_cast<uint8_t>(v)));
   bool checking_during_run = true;
-  EXPECT_EQ(platform::sim::run_to_end([&] {
-              runtime::start_up();
-              checking_during_run = platform::dos_get_ctrl_break();
-              run_main_sequence();
-            }),
+  EXPECT_EQ(run_program(
+                machine, [&] { checking_during_run = platform::dos_get_ctrl_break(); },
+                [&] {
+                  for (int v = 0; v < 256; ++v)
+                    at_start.push_back(platform::dos_get_vector(static_cast<uint8_t>(v)));
+                }),
             0);
   EXPECT_FALSE(checking_during_run);
   EXPECT_TRUE(platform::dos_get_ctrl_break());

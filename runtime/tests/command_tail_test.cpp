@@ -8,7 +8,7 @@
 #include "platform/program_prefix.h"
 #include "platform/real_mode_memory.h"
 #include "platform/sim/sim_machine.h"
-#include "runtime/tests/sim_run.h"
+#include "tests/support/sim_run.h"
 
 namespace runtime {
 namespace {
@@ -57,14 +57,8 @@ TEST(ReadCommandTail, ACommandLineTooLongForThePspIsError5NotACutTail) {
   machine.current_directory = directory.path();
   // Its first 127 bytes are blanks: a cut tail would read as the empty one.
   machine.arguments = {std::string(200, ' ') + "x"};
-  platform::sim::boot(machine);
-  testing::SimRun run;
-  run.exit_status = platform::sim::run_to_end([] {
-    start_up();
-    Text tail = read_command_tail();
-    terminate_run(report::normal_end);
-  });
-  run.output = platform::sim::standard_output();
+  test_support::SimRun run = test_support::run_program(
+      machine, [](const test_support::Reached&) { Text tail = read_command_tail(); });
   EXPECT_EQ(run.error_shown(), error::illegal_function_call);
 }
 

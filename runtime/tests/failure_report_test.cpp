@@ -13,8 +13,8 @@
 #include "runtime/interruption_poll.h"
 #include "runtime/raise_error.h"
 #include "runtime/termination.h"
-#include "runtime/tests/run_harness.h"
 #include "tests/support/report_text.h"
+#include "tests/support/sim_run.h"
 
 namespace runtime {
 namespace {
@@ -22,11 +22,10 @@ namespace {
 using test_support::is_address;
 const std::string& location = test_support::location_clause;
 
-using namespace testing_support;
+using namespace test_support;
 using platform::sim::keyboard_record;
 using platform::sim::press_when_waiting;
 using platform::sim::screen_row;
-using Reached = std::function<void(std::string)>;
 
 std::vector<platform::FarPtr> all_vectors() {
   std::vector<platform::FarPtr> vectors;
@@ -54,7 +53,7 @@ TEST_F(FailureReport, RedirectedOutputGetsTheReportLineByteForByteAndNoPrompt) {
         Case{0x9000,
              "Zeichenkettenbereich besch\x84"
              "digt"}}) {
-    ProgramRun run = run_program(machine_, [&](const Reached&) {
+    SimRun run = run_program(machine_, [&](const Reached&) {
       interruption_poll();
       write_text("Dateien:", Ending::none);
       raise_error(c.code);
@@ -70,7 +69,7 @@ TEST_F(FailureReport, RedirectedOutputGetsTheReportLineByteForByteAndNoPrompt) {
 }
 
 TEST_F(FailureReport, FatalDosMemoryConditionsHaveNoLocationClauseAndNoPrompt) {
-  ProgramRun run = run_program(machine_, [](const Reached&) {
+  SimRun run = run_program(machine_, [](const Reached&) {
     interruption_poll();
     screen_clear();
     raise_error(report::dos_memory_damaged);
@@ -82,7 +81,7 @@ TEST_F(FailureReport, FatalDosMemoryConditionsHaveNoLocationClauseAndNoPrompt) {
 }
 
 TEST_F(FailureReport, OnTheConsoleAnEmptyLineTheReportAnEmptyLineAndThePrompt) {
-  ProgramRun run = run_program(machine_, [](const Reached&) {
+  SimRun run = run_program(machine_, [](const Reached&) {
     press_when_waiting({ctrl_break});  // swallowed by the hook: not a key
     press_when_waiting({pause_key});
     press_when_waiting({letter_a});
@@ -113,7 +112,7 @@ TEST_F(FailureReport, OnTheConsoleAnEmptyLineTheReportAnEmptyLineAndThePrompt) {
 
 TEST_F(FailureReport, RedirectedInputShowsTheReportOnScreenWithoutPrompt) {
   machine_.standard_input_device = platform::sim::disk_file;
-  ProgramRun run = run_program(machine_, [](const Reached&) {
+  SimRun run = run_program(machine_, [](const Reached&) {
     interruption_poll();
     screen_clear();
     raise_error(53);
@@ -125,7 +124,7 @@ TEST_F(FailureReport, RedirectedInputShowsTheReportOnScreenWithoutPrompt) {
 }
 
 TEST_F(FailureReport, TheReportIsNeverEchoedToThePrinter) {
-  ProgramRun run = run_program(machine_, [](const Reached&) {
+  SimRun run = run_program(machine_, [](const Reached&) {
     interruption_poll();
     screen_clear();
     platform::sim::press({ctrl_print_screen});
@@ -149,7 +148,7 @@ TEST_F(FailureReport, AFailurePutsBackVectorsCtrlBreakCheckingAndTheKeyboard) {
   machine_.ctrl_break_checking = true;
   platform::sim::boot(machine_);
   std::vector<platform::FarPtr> at_boot = all_vectors();
-  ProgramRun run = run_program(machine_, [](const Reached&) {
+  SimRun run = run_program(machine_, [](const Reached&) {
     interruption_poll();
     EXPECT_FALSE(platform::dos_get_ctrl_break());
     raise_error(61);
@@ -163,7 +162,7 @@ class StartUp : public ::testing::Test {
  protected:
   StartUp() { machine_.standard_output_device = platform::sim::disk_file; }
 
-  ProgramRun start() {
+  SimRun start() {
     platform::sim::boot(machine_);
     at_boot_ = all_vectors();
     return run_program(machine_, [](const Reached& reached) {
@@ -179,7 +178,7 @@ class StartUp : public ::testing::Test {
 TEST_F(StartUp, Dos200IsRefusedWithItsMessageAndNothingChanged) {
   machine_.version = {2, 0};
   machine_.ctrl_break_checking = true;
-  ProgramRun run = start();
+  SimRun run = start();
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(run.reached.empty());
   EXPECT_EQ(platform::sim::standard_output(),
@@ -190,7 +189,7 @@ TEST_F(StartUp, Dos200IsRefusedWithItsMessageAndNothingChanged) {
 
 TEST_F(StartUp, Dos1EndsSilentlyAtOnce) {
   machine_.version = {1, 25};
-  ProgramRun run = start();
+  SimRun run = start();
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_TRUE(run.reached.empty());
   EXPECT_EQ(platform::sim::standard_output(), "");
@@ -200,7 +199,7 @@ TEST_F(StartUp, Dos1EndsSilentlyAtOnce) {
 TEST_F(StartUp, Dos210AndLaterRun) {
   for (platform::DosVersion version : {platform::DosVersion{2, 10}, platform::DosVersion{3, 30}}) {
     machine_.version = version;
-    ProgramRun run = start();
+    SimRun run = start();
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.reached, std::vector<std::string>{"first statement"});
   }
@@ -209,7 +208,7 @@ TEST_F(StartUp, Dos210AndLaterRun) {
 TEST_F(StartUp, TooLittleMemoryIsRefusedWithoutPromptAndTheHandlersPutBack) {
   machine_.standard_output_device = platform::sim::console_device;
   machine_.memory_top = 0x0400;
-  ProgramRun run = start();
+  SimRun run = start();
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(run.reached.empty());
   EXPECT_EQ(trimmed(screen_row(1)), "Speicherkapazit\x84t reicht nicht aus");

@@ -9,16 +9,16 @@
 #include "platform/dos_files.h"
 #include "platform/sim/sim_machine.h"
 #include "runtime/string_store.h"
-#include "runtime/tests/sim_run.h"
-#include "runtime/tests/string_store_capacity.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/string_store_capacity.h"
 
 namespace runtime {
 namespace {
 
 using platform::sim::FileCall;
 using platform::sim::FileFault;
-using runtime::testing::run_in;
-using runtime::testing::SimRun;
+using test_support::run_in;
+using test_support::SimRun;
 using test_support::TempDirectory;
 
 std::vector<std::string> lines_of(const std::string& bytes) {
@@ -223,10 +223,9 @@ TEST(Write, TheQuotedWriteRaisesTheJoinsErrorsBeforeWritesOwn) {
       open_for_writing(1, "out");
       open_for_reading(2, "in");
       Text name(std::string(c.name_length, 'n'));
-      set_string_store_capacity(c.store_capacity);
+      test_support::StringStoreCapacity capacity(c.store_capacity);
       write_quoted(c.file_number, "exe ", "\"", name.bytes(), Ending::line_end);
     });
-    set_string_store_capacity(default_string_store_capacity);
     EXPECT_EQ(run.error_shown(), c.error) << c.name;
   }
 }

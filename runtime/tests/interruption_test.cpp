@@ -10,16 +10,15 @@
 #include "platform/sim/sim_machine.h"
 #include "runtime/console.h"
 #include "runtime/interruption_poll.h"
-#include "runtime/tests/run_harness.h"
+#include "tests/support/sim_run.h"
 
 namespace runtime {
 namespace {
 
-using namespace testing_support;
+using namespace test_support;
 using platform::sim::keyboard_record;
 using platform::sim::press;
 using platform::sim::press_when_waiting;
-using Reached = std::function<void(std::string)>;
 using Strings = std::vector<std::string>;
 
 class Interruption : public ::testing::Test {
@@ -29,7 +28,7 @@ class Interruption : public ::testing::Test {
 };
 
 TEST_F(Interruption, TwoBreaksBeforeAPollGiveOneInterruption) {
-  ProgramRun run = run_program(machine_, [](const Reached& reached) {
+  SimRun run = run_program(machine_, [](const Reached& reached) {
     interruption_poll();
     reached("first");
     press({ctrl_break});
@@ -48,7 +47,7 @@ TEST_F(Interruption, TwoBreaksBeforeAPollGiveOneInterruption) {
 TEST_F(Interruption, TheFirstPollInstallsTheHookAndTheEndRemovesIt) {
   platform::FarPtr at_boot;
   platform::FarPtr after_first_poll;
-  ProgramRun run = run_program(machine_, [&](const Reached&) {
+  SimRun run = run_program(machine_, [&](const Reached&) {
     at_boot = platform::dos_get_vector(0x09);
     // Before the hook is in, Ctrl+Break is the system's and does nothing.
     EXPECT_TRUE(press({ctrl_break})[0].reached_system);
@@ -62,7 +61,7 @@ TEST_F(Interruption, TheFirstPollInstallsTheHookAndTheEndRemovesIt) {
 }
 
 TEST_F(Interruption, PauseHoldsTheRunABreakOnlyEndsItAndASecondBreakInterrupts) {
-  ProgramRun run = run_program(machine_, [](const Reached& reached) {
+  SimRun run = run_program(machine_, [](const Reached& reached) {
     press_when_waiting({ctrl_break});
     interruption_poll();
     EXPECT_FALSE(press({pause_key})[0].reached_system);
@@ -79,7 +78,7 @@ TEST_F(Interruption, PauseHoldsTheRunABreakOnlyEndsItAndASecondBreakInterrupts) 
 }
 
 TEST_F(Interruption, PauseDuringAPauseChangesNothing) {
-  ProgramRun run = run_program(machine_, [](const Reached& reached) {
+  SimRun run = run_program(machine_, [](const Reached& reached) {
     press_when_waiting({pause_key});
     press_when_waiting({letter_a});
     interruption_poll();
@@ -105,7 +104,7 @@ class KeysDuringAPause : public Interruption, public ::testing::WithParamInterfa
 TEST_P(KeysDuringAPause, EndThePauseOrNotAndArePassedOnOrSwallowed) {
   const KeyInPause& c = GetParam();
   platform::KeyEventOutcome outcome;
-  ProgramRun run = run_program(machine_, [&](const Reached&) {
+  SimRun run = run_program(machine_, [&](const Reached&) {
     press_when_waiting({c.key});
     press_when_waiting({letter_a});
     interruption_poll();
@@ -138,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KeyInPause>& info) { return info.param.name; });
 
 TEST_F(Interruption, CtrlCAndCtrlAltBreakNeverInterrupt) {
-  ProgramRun run = run_program(machine_, [](const Reached& reached) {
+  SimRun run = run_program(machine_, [](const Reached& reached) {
     interruption_poll();
     std::vector<platform::KeyEventOutcome> outcomes =
         press({{0x2E, ctrl, 0x03},
@@ -168,7 +167,7 @@ TEST_F(Interruption, CtrlAltBreakIsPassedOnOnlyToAnInstalledNetworkUnderDos3) {
     machine_.version = c.version;
     machine_.network_answer = c.network_answer;
     bool passed_on = false;
-    ProgramRun run = run_program(machine_, [&](const Reached&) {
+    SimRun run = run_program(machine_, [&](const Reached&) {
       interruption_poll();
       passed_on = press({{platform::scan::scroll_lock, ctrl | alt}})[0].reached_system;
       interruption_poll();
@@ -179,7 +178,7 @@ TEST_F(Interruption, CtrlAltBreakIsPassedOnOnlyToAnInstalledNetworkUnderDos3) {
 }
 
 TEST_F(Interruption, APrefixIsPassedOnAndTheCodeBehindItJudgedLikeThePlainOne) {
-  ProgramRun run = run_program(machine_, [](const Reached& reached) {
+  SimRun run = run_program(machine_, [](const Reached& reached) {
     interruption_poll();
     std::vector<platform::KeyEventOutcome> outcomes =
         press({{platform::scan::extended_prefix, ctrl}, ctrl_break});
@@ -195,7 +194,7 @@ TEST_F(Interruption, APrefixIsPassedOnAndTheCodeBehindItJudgedLikeThePlainOne) {
 
 TEST_F(Interruption, CtrlPrintScreenSwitchesThePrinterEchoAtThePoll) {
   machine_.standard_output_device = platform::sim::console_device;
-  ProgramRun run = run_program(machine_, [](const Reached&) {
+  SimRun run = run_program(machine_, [](const Reached&) {
     interruption_poll();
     screen_clear();
     EXPECT_TRUE(press({ctrl_print_screen})[0].reached_system);
@@ -213,7 +212,7 @@ TEST_F(Interruption, CtrlPrintScreenSwitchesThePrinterEchoAtThePoll) {
 TEST_F(Interruption, ARefusedPrinterWriteDuringTheEchoIsError57AndTheReportIsNotEchoed) {
   machine_.standard_output_device = platform::sim::console_device;
   machine_.printer_ready = false;
-  ProgramRun run = run_program(machine_, [](const Reached& reached) {
+  SimRun run = run_program(machine_, [](const Reached& reached) {
     interruption_poll();
     screen_clear();
     press({ctrl_print_screen});
@@ -229,7 +228,7 @@ TEST_F(Interruption, ARefusedPrinterWriteDuringTheEchoIsError57AndTheReportIsNot
 
 TEST_F(Interruption, OnTheScreenTheTextStandsAtTheCursorAndTheKeyPromptFollows) {
   machine_.standard_output_device = platform::sim::console_device;
-  ProgramRun run = run_program(machine_, [](const Reached&) {
+  SimRun run = run_program(machine_, [](const Reached&) {
     press_when_waiting({letter_a});
     interruption_poll();
     screen_clear();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/sim/sim_machine.h"
-#include "runtime/tests/sim_run.h"
+#include "tests/support/sim_run.h"
 
 namespace runtime {
 namespace {
@@ -31,7 +31,7 @@ TEST(NamePreparation, MakesTheFullPathInUpperCase) {
   };
   for (const Case& c : cases) {
     std::string prepared;
-    runtime::testing::run_in(directory, [&] { prepared = prepare_name(c.name); });
+    test_support::run_in(directory, [&] { prepared = prepare_name(c.name); });
     EXPECT_EQ(prepared, c.full_path) << c.name;
   }
 }
@@ -39,7 +39,7 @@ TEST(NamePreparation, MakesTheFullPathInUpperCase) {
 TEST(NamePreparation, AtTheRootNoSecondBackslashIsPut) {
   test_support::TempDirectory directory;
   std::string prepared;
-  runtime::testing::run_in(directory, [&] {
+  test_support::run_in(directory, [&] {
     platform::sim::set_current_directory("/");
     prepared = prepare_name("a.b");
   });

@@ -13,7 +13,8 @@
 #include "platform/sim/sim_machine.h"
 #include "platform/video_bios.h"
 #include "runtime/console.h"
-#include "runtime/tests/sim_run.h"
+#include "runtime/message_table.h"
+#include "tests/support/sim_run.h"
 
 namespace runtime {
 namespace {
@@ -36,26 +37,24 @@ class RunCommandLine : public ::testing::Test {
 
   // Boots the machine, sets the script and the resize answers, and runs the
   // command line after start-up; body runs after it, when it returns.
-  testing::SimRun run(
+  test_support::SimRun run(
       const std::string& command, const std::function<void()>& after = [] {}) {
-    platform::sim::boot(machine_);
-    at_boot_ = all_vectors();
-    granted_ = platform::block_paragraphs(platform::psp_segment());
-    platform::sim::set_exec_script(script_);
-    platform::sim::set_resize_answers(resize_answers_);
-    testing::SimRun result;
-    result.exit_status = platform::sim::run_to_end([&] {
-      start_up();
-      run_command_line(Text(command));
-      after();
-      terminate_run(report::normal_end);
-    });
-    result.output = platform::sim::standard_output();
-    return result;
+    return test_support::run_program(
+        machine_,
+        [&](const test_support::Reached&) {
+          run_command_line(Text(command));
+          after();
+        },
+        [&] {
+          at_boot_ = all_vectors();
+          granted_ = platform::block_paragraphs(platform::psp_segment());
+          platform::sim::set_exec_script(script_);
+          platform::sim::set_resize_answers(resize_answers_);
+        });
   }
 
   // The report of a numbered error or of a fatal code.
-  static bool shows(const testing::SimRun& run, ReportCode code) {
+  static bool shows(const test_support::SimRun& run, ReportCode code) {
     if (code <= 255) return run.error_shown() == code;
     return run.output.find(message_text(code)) != std::string::npos;
   }
@@ -83,7 +82,7 @@ TEST_F(RunCommandLine, InterpreterTailIsCountSlashCBlankCommandAndCarriageReturn
 }
 
 TEST_F(RunCommandLine, ACommandOver124BytesIsError5BeforeAnythingElse) {
-  testing::SimRun result = run("dir " + std::string(99, 'X') + " /b /o:n >veltmora.out");
+  test_support::SimRun result = run("dir " + std::string(99, 'X') + " /b /o:n >veltmora.out");
   EXPECT_EQ(result.error_shown(), error::illegal_function_call);
   EXPECT_TRUE(exec_calls().empty());
   EXPECT_TRUE(resize_requests().empty());
@@ -132,7 +131,7 @@ TEST_F(RunCommandLine, AFailedLoadIsError7ForMemoryElseError5AfterTheStateIsBack
                         {8, error::out_of_memory}};
   for (const Case& c : cases) {
     script_.load_error = c.dos_error;
-    testing::SimRun result = run("dir");
+    test_support::SimRun result = run("dir");
     EXPECT_EQ(result.error_shown(), c.shown) << c.dos_error;
     // The memory was asked back before the error was raised.
     ASSERT_EQ(resize_requests().size(), 2u) << c.dos_error;
@@ -159,7 +158,7 @@ TEST_F(RunCommandLine, RefusedResizesEndTheRunWithTheirReports) {
   };
   for (const Case& c : cases) {
     resize_answers_ = c.answers;
-    testing::SimRun result = run("dir");
+    test_support::SimRun result = run("dir");
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_TRUE(shows(result, c.shown)) << std::hex << c.shown << ": " << result.output;
     EXPECT_EQ(exec_calls().size(), c.ran ? 1u : 0u);
@@ -171,7 +170,7 @@ TEST_F(RunCommandLine, MemoryKeptByTheCommandLeavesTheRunWhatDosOffers) {
   uint16_t taken = 0;
   script_.child = [&](const platform::sim::ExecCall&) { taken = platform::allocate_lowest(0x100); };
   uint16_t after_run = 0;
-  testing::SimRun result =
+  test_support::SimRun result =
       run("dir", [&] { after_run = platform::block_paragraphs(platform::psp_segment()); });
   EXPECT_EQ(result.exit_status, 0);
   ASSERT_NE(taken, 0);
@@ -198,7 +197,7 @@ TEST_F(RunCommandLine, TheCommandRunsWithTheMachineAsTheProgramFoundIt) {
   bool checking_after = true;
   uint16_t block_after = 0;
   OutputPosition position{};
-  testing::SimRun result = run("dir", [&] {
+  test_support::SimRun result = run("dir", [&] {
     after = all_vectors();
     checking_after = platform::dos_get_ctrl_break();
     block_after = platform::block_paragraphs(platform::psp_segment());

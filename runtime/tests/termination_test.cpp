@@ -10,14 +10,13 @@
 #include "platform/sim/sim_machine.h"
 #include "runtime/file_layer.h"
 #include "runtime/interruption_poll.h"
-#include "runtime/tests/run_harness.h"
+#include "tests/support/sim_run.h"
 #include "tests/support/temp_directory.h"
 
 namespace runtime {
 namespace {
 
-using namespace testing_support;
-using Reached = std::function<void(std::string)>;
+using namespace test_support;
 
 class Termination : public ::testing::Test {
  protected:
@@ -38,7 +37,7 @@ std::map<uint16_t, int> count_closings() {
 
 TEST_F(Termination, AFailedClosingIsReportedAndTheSequenceBegunAgainWithoutThatFile) {
   std::map<uint16_t, int> closings_before;
-  ProgramRun run = run_program(machine_, [&](const Reached&) {
+  SimRun run = run_program(machine_, [&](const Reached&) {
     interruption_poll();
     open_for_writing(4, "veltmora.aur");
     interruption_poll();
@@ -71,7 +70,7 @@ TEST_F(Termination, AFailedClosingIsReportedAndTheSequenceBegunAgainWithoutThatF
 }
 
 TEST_F(Termination, ABreakBetweenTwoWritesOfOneLineLeavesThePartialLineOnDisk) {
-  ProgramRun run = run_program(machine_, [](const Reached& reached) {
+  SimRun run = run_program(machine_, [](const Reached& reached) {
     interruption_poll();
     open_for_writing(4, "veltmora.aur");
     interruption_poll();

@@ -8,7 +8,8 @@
 #include "platform/sim/sim_machine.h"
 #include "runtime/console.h"
 #include "runtime/string_store.h"
-#include "runtime/tests/string_store_capacity.h"
+#include "tests/support/sim_run.h"
+#include "tests/support/string_store_capacity.h"
 
 namespace runtime {
 namespace {
@@ -18,9 +19,8 @@ namespace {
 int run_redirected(const std::function<void()>& code) {
   platform::sim::SimulatedMachine machine;
   machine.standard_output_device = platform::sim::disk_file;
-  platform::sim::boot(machine);
-  console_start();
-  return platform::sim::run_to_end(code);
+  return test_support::run_program(machine, [&](const test_support::Reached&) { code(); })
+      .exit_status;
 }
 
 std::string report_message() {
@@ -122,21 +122,19 @@ TEST(Text, FindInTheLowerCaseCopyAgreesWithFindOnTheCopy) {
 
 TEST(Text, FindInTheLowerCaseCopyNeedsRoomForTheCopy) {
   int status = run_redirected([] {
-    set_string_store_capacity(100);
+    test_support::StringStoreCapacity small(100);
     Text kept(std::string(60, 'a'));
     find_in_lower_case_copy(std::string(41, 'b'), "zu");
   });
-  set_string_store_capacity(default_string_store_capacity);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(report_message(), "Platz f\x81r Zeichenkette nicht ausreichend");
   // One byte less fits: no report.
   run_redirected([] {
-    set_string_store_capacity(100);
+    test_support::StringStoreCapacity small(100);
     Text kept(std::string(60, 'a'));
     find_in_lower_case_copy(std::string(40, 'b'), "zu");
   });
   EXPECT_EQ(platform::sim::standard_output(), "");
-  set_string_store_capacity(default_string_store_capacity);
 }
 
 }  // namespace
