@@ -146,13 +146,15 @@ TEST_F(FailureReport, ExitStatusTellsTheEndsApart) {
 
 TEST_F(FailureReport, AFailurePutsBackVectorsCtrlBreakCheckingAndTheKeyboard) {
   machine_.ctrl_break_checking = true;
-  platform::sim::boot(machine_);
-  std::vector<platform::FarPtr> at_boot = all_vectors();
-  SimRun run = run_program(machine_, [](const Reached&) {
-    interruption_poll();
-    EXPECT_FALSE(platform::dos_get_ctrl_break());
-    raise_error(61);
-  });
+  std::vector<platform::FarPtr> at_boot;
+  SimRun run = run_program(
+      machine_,
+      [](const Reached&) {
+        interruption_poll();
+        EXPECT_FALSE(platform::dos_get_ctrl_break());
+        raise_error(61);
+      },
+      [&] { at_boot = all_vectors(); });
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(platform::dos_get_ctrl_break());
   EXPECT_EQ(all_vectors(), at_boot);
@@ -163,12 +165,13 @@ class StartUp : public ::testing::Test {
   StartUp() { machine_.standard_output_device = platform::sim::disk_file; }
 
   SimRun start() {
-    platform::sim::boot(machine_);
-    at_boot_ = all_vectors();
-    return run_program(machine_, [](const Reached& reached) {
-      interruption_poll();
-      reached("first statement");
-    });
+    return run_program(
+        machine_,
+        [](const Reached& reached) {
+          interruption_poll();
+          reached("first statement");
+        },
+        [this] { at_boot_ = all_vectors(); });
   }
 
   platform::sim::SimulatedMachine machine_;
