@@ -25,3 +25,8 @@ add_test(NAME windows_zip
   COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/check_zip.sh ${CMAKE_CPACK_COMMAND}
           ${PROJECT_BINARY_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR})
 set_tests_properties(windows_zip PROPERTIES LABELS windows)
+
+add_test(NAME windows_in_tmux
+  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/check_in_tmux.sh $<TARGET_FILE:veltmora>
+          ${CMAKE_CROSSCOMPILING_EMULATOR})
+set_tests_properties(windows_in_tmux PROPERTIES LABELS "windows;terminal" SKIP_RETURN_CODE 77)

@@ -1,6 +1,7 @@
 #include "runtime/file_layer.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -164,43 +165,22 @@ bool is_ordinary(uint8_t byte) {
 }
 
 // The end of the run of ordinary bytes from begin: eight at a time while no
-// byte of a word lies below 20h, where every byte that is not ordinary lies.
+// byte of a word lies below 20h, where every byte that is not ordinary lies;
+// in the word that has one, the lowest byte the test flags is a true one.
 size_t ordinary_run_end(const OpenFile& file, size_t begin) {
   constexpr uint64_t ones = 0x0101010101010101ull;
   size_t end = begin;
-  while (end + 8 <= file.fill) {
+  for (; end + 8 <= file.fill; end += 8) {
     uint64_t word;
     std::memcpy(&word, file.buffer.data() + end, 8);
-    if (((word - ones * 0x20) & ~word & ones * 0x80) != 0) break;
-    end += 8;
+    const uint64_t low = (word - ones * 0x20) & ~word & ones * 0x80;
+    if (low == 0) continue;
+    if constexpr (std::endian::native == std::endian::little)
+      end += static_cast<size_t>(std::countr_zero(low)) / 8;
+    break;
   }
   while (end < file.fill && is_ordinary(file.buffer[end])) ++end;
   return end;
-}
-
-// Copies bytes into a buffer with room for them; short runs, as the
-// literals, the quote and most names are, by fixed-size moves that may
-// overlap instead of a call.
-[[gnu::always_inline]] inline uint8_t* put_bytes(uint8_t* at, std::string_view bytes) {
-  const char* from = bytes.data();
-  size_t n = bytes.size();
-  if (n > 32) {
-    std::memcpy(at, from, n);
-  } else if (n >= 16) {
-    std::memcpy(at, from, 16);
-    std::memcpy(at + n - 16, from + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(at, from, 8);
-    std::memcpy(at + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(at, from, 4);
-    std::memcpy(at + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    at[0] = static_cast<uint8_t>(from[0]);
-    at[n / 2] = static_cast<uint8_t>(from[n / 2]);
-    at[n - 1] = static_cast<uint8_t>(from[n - 1]);
-  }
-  return at + n;
 }
 
 OpenFile& writable_file(int file_number) {
@@ -317,23 +297,18 @@ void write(int file_number, std::string_view text, Ending ending) {
   if (ending == Ending::line_end) store(file, "\r\n");
 }
 
-void write_quoted(int file_number, std::string_view literal, std::string_view quote,
-                  std::string_view text, Ending ending) {
-  size_t length = checked_join_length(literal, quote, text, quote);
+uint8_t* claim_buffer_room(int file_number, size_t length) {
   OpenFile& file = writable_file(file_number);
-  if (ending == Ending::line_end) length += 2;
-  if (length > file_buffer_size - file.fill) [[unlikely]] {
-    for (std::string_view piece : {literal, quote, text, quote}) store(file, piece);
-    if (ending == Ending::line_end) store(file, "\r\n");
-    return;
-  }
+  if (length > file_buffer_size - file.fill) return nullptr;
   uint8_t* at = file.buffer.data() + file.fill;
-  at = put_bytes(at, literal);
-  at = put_bytes(at, quote);
-  at = put_bytes(at, text);
-  at = put_bytes(at, quote);
-  if (ending == Ending::line_end) std::memcpy(at, "\r\n", 2);
   file.fill = static_cast<uint16_t>(file.fill + length);
+  return at;
+}
+
+void write_pieces(int file_number, std::initializer_list<std::string_view> pieces, Ending ending) {
+  OpenFile& file = writable_file(file_number);
+  for (std::string_view piece : pieces) store(file, piece);
+  if (ending == Ending::line_end) store(file, "\r\n");
 }
 
 void close_all() {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "runtime/console.h"
+#include "runtime/short_copy.h"
 #include "runtime/text.h"
 
 // The buffered file layer: open files under file numbers 1 to 255, each
@@ -27,11 +30,34 @@ Text read_line(int file_number);
 
 void write(int file_number, std::string_view text, Ending ending);
 
+// Write's checks (52, 54) for a write of length bytes, and the place in the
+// file's buffer that now holds them, for the caller to fill at once; or
+// nullptr, taking nothing, when they would not fit before the buffer's end.
+uint8_t* claim_buffer_room(int file_number, size_t length);
+
+// Write of the pieces one after the other, through the block writes.
+void write_pieces(int file_number, std::initializer_list<std::string_view> pieces, Ending ending);
+
 // Write of the text joined from literal, quote, text and quote, the form of
 // every line of the lists, without the joined text: the join's errors first
 // (5, 14), then Write's (52, 54), the same bytes in the same block writes.
-void write_quoted(int file_number, std::string_view literal, std::string_view quote,
-                  std::string_view text, Ending ending);
+// Inline, for the loop of the lists runs through it six times a name.
+[[gnu::always_inline]] inline void write_quoted(int file_number, std::string_view literal,
+                                                std::string_view quote, std::string_view text,
+                                                Ending ending) {
+  const size_t length =
+      checked_join_length(literal, quote, text, quote) + (ending == Ending::line_end ? 2 : 0);
+  uint8_t* at = claim_buffer_room(file_number, length);
+  if (!at) [[unlikely]] {
+    write_pieces(file_number, {literal, quote, text, quote}, ending);
+    return;
+  }
+  at = put_bytes(at, literal);
+  at = put_bytes(at, quote);
+  at = put_bytes(at, text);
+  at = put_bytes(at, quote);
+  if (ending == Ending::line_end) std::memcpy(at, "\r\n", 2);
+}
 
 // Closes every open file in the order of opening; each record is taken out
 // before its closing is tried, so a failed closing is never tried again.

@@ -1,6 +1,6 @@
 #include "runtime/text.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -88,24 +88,28 @@ Text make_one_character_text(int code) {
 
 namespace {
 
-char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-// Where the text can hold the folded first byte of the pattern: from the
-// first byte that may be it, eight at a time while no byte of a word can.
-// A lower-case letter and its capital differ only in bit 20h, and no other
-// byte ORed with 20h gives the letter.
+// The first place from `from` on where the byte, folded to lower case, is
+// `first`, or the text's size. For a lower-case letter eight bytes are
+// tried at once: the letter and its capital differ only in bit 20h, no other
+// byte ORed with 20h gives the letter, and the lowest byte that the zero
+// test flags is always a true one.
 size_t next_candidate(std::string_view text, size_t from, char first) {
-  if (first < 'a' || first > 'z') return from;
-  constexpr uint64_t ones = 0x0101010101010101ull;
-  const uint64_t wanted = ones * static_cast<uint8_t>(first);
-  while (from + 8 <= text.size()) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + from, 8);
-    uint64_t x = (word | ones * 0x20) ^ wanted;
-    if (((x - ones) & ~x & ones * 0x80) != 0) break;
-    from += 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (first >= 'a' && first <= 'z') {
+      constexpr uint64_t ones = 0x0101010101010101ull;
+      const uint64_t wanted = ones * static_cast<uint8_t>(first);
+      for (; from + 8 <= text.size(); from += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + from, 8);
+        const uint64_t x = (word | ones * 0x20) ^ wanted;
+        const uint64_t found = (x - ones) & ~x & ones * 0x80;
+        if (found != 0) return from + static_cast<size_t>(std::countr_zero(found)) / 8;
+      }
+    }
   }
-  return from;
+  for (; from < text.size(); ++from)
+    if (platform::fold_lower(text[from]) == first) return from;
+  return text.size();
 }
 
 }  // namespace
@@ -114,13 +118,11 @@ int find_in_lower_case_copy(std::string_view text, std::string_view pattern) {
   check_string_room(text.size());
   if (text.empty() || pattern.empty() || pattern.size() > text.size()) return 0;
   const size_t last = text.size() - pattern.size();
-  for (size_t i = 0; i <= last;) {
-    i = next_candidate(text, i, pattern[0]);
-    for (const size_t end = std::min(i + 8, last + 1); i < end; ++i) {
-      size_t k = 0;
-      while (k < pattern.size() && lower_case(text[i + k]) == pattern[k]) ++k;
-      if (k == pattern.size()) return static_cast<int>(i + 1);
-    }
+  for (size_t i = next_candidate(text, 0, pattern[0]); i <= last;
+       i = next_candidate(text, i + 1, pattern[0])) {
+    size_t k = 1;
+    while (k < pattern.size() && platform::fold_lower(text[i + k]) == pattern[k]) ++k;
+    if (k == pattern.size()) return static_cast<int>(i + 1);
   }
   return 0;
 }

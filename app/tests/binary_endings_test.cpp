@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/held_still.h"
 #include "tests/support/report_text.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_directory.h"
@@ -148,14 +150,21 @@ bool wait_for_growth(const TempDirectory& directory, List list) {
 // Enough names that the lists take a second or more to write.
 constexpr int long_listing = 2000000;
 
+// The signal lands in the middle of the generation: reading the listing is
+// all the run reads by then.
+void signal_mid_listing(pid_t pid, int signal, const TempDirectory& directory) {
+  const auto listing_bytes =
+      static_cast<long long>(std::filesystem::file_size(directory.file("veltmora.out")));
+  EXPECT_EQ(test_support::act_mid_input(pid, listing_bytes, [&] { ::kill(pid, signal); }), "");
+}
+
 class BinarySignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(BinarySignal, EndsTheRunAtOneStoppingPointWithEveryWrittenByteOnDisk) {
   TempDirectory directory;
   write_listing(directory, long_listing);
   test_support::StartedChild child(VELTMORA_BINARY, program_run(directory));
-  ASSERT_TRUE(wait_for_growth(directory, aut));
-  ASSERT_EQ(::kill(child.pid(), GetParam()), 0);
+  signal_mid_listing(child.pid(), GetParam(), directory);
   test_support::ChildResult result = child.finish();
   EXPECT_EQ(result.exit_status, 130);
   EXPECT_EQ(result.standard_output, banner + "*Unterbrochen*");

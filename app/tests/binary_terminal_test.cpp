@@ -46,9 +46,13 @@ class BinaryTerminal : public ::testing::Test {
   }
 
   // Enough names that the run takes seconds, so that it can be held.
+  // A million names, then lines the program reads and passes over: the
+  // run stays long enough to be held however fast the lists are written,
+  // and the lists no bigger than a million names make them.
   void write_long_listing() {
     std::ofstream out(directory_.file("veltmora.out"), std::ios::binary);
     for (int i = 0; i < 1000000; ++i) out << "name " << i << ".txt\r\n";
+    for (int i = 0; i < 4000000; ++i) out << "Zu viele Dateien\r\n";
   }
 
   // Starts the program as the pane's job, its process number in "pid"; the

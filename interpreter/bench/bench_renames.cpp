@@ -142,12 +142,26 @@ int main(int argc, char** argv) {
     checks.push_back(seconds_since(start));
     steps = plan.steps.size();
   }
+  // The list as the program writes it, every line left as it was.
+  std::string untouched;
+  untouched.reserve(long_list.size());
+  for (long i = 0; i < check_lines; ++i)
+    untouched += "ren \"" + numbered('f', i) + "\" \"" + numbered('f', i) + "\"\r\n";
+  std::vector<double> untouched_checks;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = clock_type::now();
+    const veltmora::cmd::RenameList list = veltmora::cmd::read_rename_list(untouched);
+    const veltmora::cmd::RenamePlan plan = veltmora::cmd::check_rename_plan(list, many);
+    untouched_checks.push_back(seconds_since(start));
+  }
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   std::printf(
       "check of a %ld-line list (read, look up, plan of %zu steps): median %.1f ms, "
       "peak memory %ld KB\n",
       check_lines, steps, 1000 * median(checks), usage.ru_maxrss);
+  std::printf("check of the untouched %ld-line list: median %.1f ms\n", check_lines,
+              1000 * median(untouched_checks));
   std::filesystem::remove_all(base);
   return 0;
 }

@@ -23,24 +23,31 @@ bool DirectorySnapshot::read(int fd) {
     entries_.push_back({found->d_name, found->d_ino, found->d_type, no_index, no_index});
   }
   ::closedir(listing);
-  first_by_folded_.reserve(entries_.size());
+  names_.reserve(entries_.size());
   // Back to front, so that each chain of equal folded names runs in directory order.
   for (std::uint32_t i = static_cast<std::uint32_t>(entries_.size()); i-- > 0;) {
-    auto [slot, inserted] =
-        first_by_folded_.try_emplace(platform::to_lower_ascii(entries_[i].name), i);
-    if (!inserted) {
-      entries_[i].next_same_folded = slot->second;
-      slot->second = i;
-    }
+    Name& slot = name(entries_[i].name);
+    entries_[i].next_same_folded = slot.first;
+    slot.first = i;
   }
   return true;
 }
 
-std::uint32_t DirectorySnapshot::find_folded(std::string_view name) const {
+const std::string& DirectorySnapshot::folded(std::string_view name) const {
   folded_.assign(name);
   for (char& c : folded_) c = platform::fold_lower(c);
-  const auto found = first_by_folded_.find(folded_);
-  return found == first_by_folded_.end() ? no_index : found->second;
+  return folded_;
+}
+
+std::uint32_t DirectorySnapshot::find_folded(std::string_view name) const {
+  const auto found = names_.find(folded(name));
+  return found == names_.end() ? no_index : found->second.first;
+}
+
+bool DirectorySnapshot::known(std::string_view name) const { return names_.contains(folded(name)); }
+
+DirectorySnapshot::Name& DirectorySnapshot::name(std::string_view name) {
+  return names_.try_emplace(folded(name)).first->second;
 }
 
 std::uint32_t DirectorySnapshot::find(std::string_view name) const {

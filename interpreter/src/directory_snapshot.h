@@ -27,18 +27,33 @@ class DirectorySnapshot {
   // Reads the directory open at `fd` (the descriptor stays open). False when it cannot be read.
   bool read(int fd);
 
+  // One folded name: the entries that have it, and the plan entry whose new
+  // name it is.
+  struct Name {
+    std::uint32_t first = no_index;  // follow next_same_folded for the others
+    std::uint32_t taken_by = no_index;
+  };
+
   // The entry spelled exactly so, or no_index.
   std::uint32_t find(std::string_view name) const;
-  // The first of the entries equal to `name` ignoring the case of A-Z and a-z
-  // (follow next_same_folded for the others), or no_index.
+  // The first of the entries equal to `name` ignoring the case of A-Z and a-z,
+  // or no_index.
   std::uint32_t find_folded(std::string_view name) const;
+  // Whether the name is there, in any case, or taken as a new name.
+  bool known(std::string_view name) const;
+  // The folded name, added when it is new.
+  Name& name(std::string_view name);
+  // Room for `count` names more, so that adding them never rehashes.
+  void expect_names(std::size_t count) { names_.reserve(names_.size() + count); }
 
   Entry& entry(std::uint32_t index) { return entries_[index]; }
   const Entry& entry(std::uint32_t index) const { return entries_[index]; }
 
  private:
+  const std::string& folded(std::string_view name) const;
+
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::uint32_t> first_by_folded_;
+  std::unordered_map<std::string, Name> names_;
   mutable std::string folded_;  // reused for each lookup, so that none allocates
 };
 

@@ -53,6 +53,8 @@ std::string error_text(int error) {
     case EROFS: return "Schreibgeschützter Datenträger";
     case ENOSPC: return "Datenträger voll";
     case EBUSY: return "In Gebrauch";
+    case ENOENT: return "Datei nicht gefunden";
+    case EISDIR: return "Ist ein Verzeichnis";
     default: return std::strerror(error);
   }
 }
@@ -128,7 +130,7 @@ int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRun
       if (step.to_temporary) text += " (Zwischenname)";
       text += '\n';
     }
-    text += files(plan.files) + " würden umbenannt\n";
+    text += files(plan.files) + (plan.files == 1 ? " würde umbenannt\n" : " würden umbenannt\n");
     show(text);
     return list_exit::done;
   }

@@ -1,7 +1,9 @@
 #include "listing_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "name_order.h"
 #include "platform/ascii_case.h"
@@ -48,7 +50,9 @@ int compare_by(const Listing& listing, std::size_t a, std::size_t b, SortKey::Fi
 struct Placed {
   std::uint64_t key = 0;
   std::uint32_t index = 0;
+  std::uint32_t spare = 0;  // no padding: a place can hold an entry's bits
 };
+static_assert(sizeof(Placed) == sizeof(Entry) && std::has_unique_object_representations_v<Placed>);
 
 // The folded bytes [from, from + 8) of the name, the first the highest, so
 // that comparing keys compares the bytes as compare_folded does; a name that
@@ -93,26 +97,21 @@ void sort_by_name(const Listing& listing, std::size_t first, std::vector<Placed>
 }
 
 // Puts the entries, and their details where there are any, in the new order:
-// position i gets what stood at first + order[i]. Each cycle of the
-// permutation is followed once, marking the places it fills.
+// position i gets what stood at first + order[i].index. Each place is
+// overwritten with the entry it names, read wherever it stands, and the
+// entries are then copied back in order: loads that do not wait on each
+// other, and no second array of entries.
 void apply_order(Listing& listing, std::size_t first, std::vector<Placed>& order) {
-  const bool details = !listing.details.empty();
-  for (std::size_t start = 0; start < order.size(); ++start) {
-    if (order[start].index == start) continue;
-    const Entry entry = listing.entries[first + start];
-    const EntryDetails detail = details ? listing.details[first + start] : EntryDetails{};
-    std::size_t at = start;
-    while (order[at].index != start) {
-      const std::size_t from = order[at].index;
-      listing.entries[first + at] = listing.entries[first + from];
-      if (details) listing.details[first + at] = listing.details[first + from];
-      order[at].index = static_cast<std::uint32_t>(at);
-      at = from;
-    }
-    listing.entries[first + at] = entry;
-    if (details) listing.details[first + at] = detail;
-    order[at].index = static_cast<std::uint32_t>(at);
+  if (!listing.details.empty()) {
+    std::vector<EntryDetails> details(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+      details[i] = listing.details[first + order[i].index];
+    std::copy(details.begin(), details.end(),
+              listing.details.begin() + static_cast<std::ptrdiff_t>(first));
   }
+  for (Placed& place : order) place = std::bit_cast<Placed>(listing.entries[first + place.index]);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    listing.entries[first + i] = std::bit_cast<Entry>(order[i]);
 }
 
 }  // namespace

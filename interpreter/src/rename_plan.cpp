@@ -2,13 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <deque>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -93,9 +96,10 @@ class Checker {
 
   RenamePlan run() {
     entries_.reserve(list_.renames.size());
-    entry_by_folded_target_.reserve(list_.renames.size());
-    line_by_identity_.reserve(list_.renames.size());
+    identities_.reserve(list_.renames.size());
     for (const ListRename& rename : list_.renames) take_source(rename);
+    check_same_files();
+    for (Workspace& work : work_) work.snapshot.expect_names(work.entries.size());
     for (std::uint32_t i = 0; i < entries_.size(); ++i) check_target(i);
     plan_.files = entries_.size();
     if (plan_.problems.empty()) order();
@@ -111,7 +115,10 @@ class Checker {
 
   std::uint32_t open_directory(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return no_index;
+    if (fd < 0) {
+      too_many_open_ = too_many_open_ || errno == EMFILE || errno == ENFILE;
+      return no_index;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
       ::close(fd);
@@ -198,7 +205,9 @@ class Checker {
       directory = directory_of("", nullptr);
     }
     if (directory == no_index)
-      return problem(rename.line, "Pfad nicht gefunden - " + printable(source));
+      return problem(rename.line, (too_many_open_ ? "Zu viele Verzeichnisse offen - "
+                                                  : "Pfad nicht gefunden - ") +
+                                      printable(source));
     const PlanDirectory& place = plan_.directories[directory];
     if (!fits_undo_list(place.path))
       return problem(rename.line,
@@ -220,44 +229,42 @@ class Checker {
                                       " umbenannt - " + printable(source));
     const auto identity = identity_of(directory, source_entry);
     if (!identity) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
-    // Two names of one file (hard links) would leave the undo list unable to
-    // tell which name a step moved.
-    const auto [same_file, first_time] = line_by_identity_.try_emplace(*identity, rename.line);
-    if (!first_time)
-      return problem(rename.line, "Dieselbe Datei wie in Zeile " +
-                                      std::to_string(same_file->second) + " - " +
-                                      printable(source));
-
     const auto index = static_cast<std::uint32_t>(entries_.size());
-    const auto [taken, free] =
-        entry_by_folded_target_.try_emplace(target_key(directory, rename.target), index);
-    if (!free) {
-      const Entry& other = entries_[taken->second];
-      return problem(rename.line,
-                     (other.target == rename.target ? "Neuer Name schon in Zeile "
-                                                    : "Neuer Name gleicht dem in Zeile ") +
-                         std::to_string(other.line) + " - " + printable(rename.target));
-    }
+    identities_.emplace_back(*identity, rename.line);
     source_entry.moved_by = index;
     entries_.push_back({rename.line, directory, found, rename.target, *identity,
                         static_cast<std::uint32_t>(work.entries.size())});
     work.entries.push_back(index);
   }
 
-  // Directory and folded name in one key, so that one map serves every directory.
-  const std::string& target_key(std::uint32_t directory, std::string_view name) {
-    key_.assign(reinterpret_cast<const char*>(&directory), sizeof directory);
-    for (const char c : name) key_ += platform::fold_lower(c);
-    return key_;
+  // Two names of one file (hard links) would leave the undo list unable to
+  // tell which name a step moved. Sorted, the same file's lines stand together.
+  void check_same_files() {
+    std::sort(identities_.begin(), identities_.end(), [](const auto& a, const auto& b) {
+      return std::tie(a.first.device, a.first.inode, a.second) <
+             std::tie(b.first.device, b.first.inode, b.second);
+    });
+    for (std::size_t i = 1; i < identities_.size(); ++i)
+      if (identities_[i].first == identities_[i - 1].first)
+        problem(identities_[i].second,
+                "Dieselbe Datei wie in Zeile " + std::to_string(identities_[i - 1].second));
   }
 
   // A target may only be a name that is free, or one that the plan moves away;
   // the entry then waits for those that move it away.
   void check_target(std::uint32_t index) {
     Entry& entry = entries_[index];
-    const DirectorySnapshot& snapshot = work_[entry.directory].snapshot;
-    for (std::uint32_t i = snapshot.find_folded(entry.target); i != no_index;
-         i = snapshot.entry(i).next_same_folded) {
+    DirectorySnapshot& snapshot = work_[entry.directory].snapshot;
+    DirectorySnapshot::Name& name = snapshot.name(entry.target);
+    if (name.taken_by != no_index) {
+      const Entry& other = entries_[name.taken_by];
+      return problem(entry.line,
+                     (other.target == entry.target ? "Neuer Name schon in Zeile "
+                                                   : "Neuer Name gleicht dem in Zeile ") +
+                         std::to_string(other.line) + " - " + printable(entry.target));
+    }
+    name.taken_by = index;
+    for (std::uint32_t i = name.first; i != no_index; i = snapshot.entry(i).next_same_folded) {
       const auto& existing = snapshot.entry(i);
       if (existing.moved_by != no_index) {
         entries_[existing.moved_by].taker = index;
@@ -274,9 +281,7 @@ class Checker {
     Workspace& work = work_[directory];
     for (;;) {
       std::string name = temporary_name(work.next_temporary++);
-      if (work.snapshot.find_folded(name) == no_index &&
-          !entry_by_folded_target_.contains(target_key(directory, name)))
-        return name;
+      if (!work.snapshot.known(name)) return name;
     }
   }
 
@@ -362,15 +367,21 @@ class Checker {
   std::unordered_map<std::string, std::uint32_t> directory_by_text_;
   std::string last_parent_text_ = std::string(1, '\0');  // lines come grouped by directory
   std::uint32_t last_directory_ = no_index;
-  std::unordered_map<std::string, std::uint32_t> entry_by_folded_target_;
-  std::string key_;
   std::unordered_map<FileIdentity, std::uint32_t, IdentityHash> directory_by_identity_;
-  std::unordered_map<FileIdentity, std::size_t, IdentityHash> line_by_identity_;
+  std::vector<std::pair<FileIdentity, std::size_t>> identities_;  // with their lines
+  bool too_many_open_ = false;
 };
 
 }  // namespace
 
 RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd) {
+  // Each directory stays open for the run; a list from a large /s listing
+  // names many of them.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
   return Checker(list, cwd).run();
 }
 

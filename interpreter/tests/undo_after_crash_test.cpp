@@ -2,10 +2,11 @@
 // list gives every file its old name back, with its own bytes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "run_interpreter.h"
 #include "temp_tree.h"
 #include "tests/support/child_process.h"
+#include "tests/support/held_still.h"
 
 namespace veltmora::cmd::testing {
 namespace {
@@ -40,6 +42,19 @@ std::string bytes_at(const TempTree& dir, const std::string& name) {
   const ssize_t got = ::read(fd, buffer, sizeof buffer);
   ::close(fd);
   return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+}
+
+// Blocks until `reached` holds, looking again after each batch of changes in
+// the watched directories (or after the kernel's queue of them overflowed).
+void wait_until(const std::vector<std::string>& directories, const std::function<bool()>& reached) {
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  if (watch < 0) throw std::runtime_error("inotify_init1 failed");
+  for (const std::string& directory : directories)
+    ::inotify_add_watch(watch, directory.c_str(), IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM);
+  alignas(inotify_event) char events[1 << 16];
+  while (!reached())
+    if (::read(watch, events, sizeof events) < 0 && errno != EINTR) break;
+  ::close(watch);
 }
 
 // 20,000 files and a list that swaps half of them in pairs (through
@@ -93,7 +108,8 @@ TEST_P(CutTest, TheUndoListRestoresNamesAndContents) {
   const auto before = run.dir.contents();
   {
     test_support::StartedChild child(VELTMORA_CMD_PATH, run.child_run());
-    while (!GetParam().reached(run)) ::sched_yield();
+    wait_until({run.dir.root().string(), run.lists.root().string()},
+               [&] { return GetParam().reached(run); });
     ::kill(child.pid(), SIGKILL);
     const int status = child.finish().exit_status;
     EXPECT_TRUE(status == 128 + SIGKILL || status == 0) << status;
@@ -131,19 +147,18 @@ TEST_P(StopSignalTest, EndsBetweenTwoRenamesWithAValidUndoList) {
     LongRun run;
     const auto before = run.dir.contents();
     test_support::StartedChild child(VELTMORA_CMD_PATH, run.child_run());
-    while (!exists(run.dir, numbered('g', swapped + 100))) ::sched_yield();
-    ::kill(child.pid(), SIGSTOP);  // held still, so the test knows where it stands
-    if (run.swaps_begun()) {
-      ::kill(child.pid(), SIGCONT);
-      GTEST_SKIP() << "the run got past the point before it could be held";
+    wait_until({run.dir.root().string()},
+               [&] { return exists(run.dir, numbered('g', swapped + 100)); });
+    {
+      const test_support::HeldStill held(child.pid());  // so the test knows where it stands
+      if (!held.stopped() || run.swaps_begun())
+        GTEST_SKIP() << "the run got past the point before it could be held";
+      ::kill(child.pid(), signal_number);
     }
-    ::kill(child.pid(), signal_number);
-    ::kill(child.pid(), SIGCONT);
     const auto result = child.finish();
     EXPECT_EQ(result.exit_status, 130) << signal_number << result.standard_error;
     EXPECT_NE(result.standard_error.find("Abgebrochen"), std::string::npos);
-    EXPECT_FALSE(exists(run.dir, "f00000") && exists(run.dir, numbered('g', file_count - 1)) &&
-                 run.swaps_begun());
+    EXPECT_FALSE(run.swaps_begun()) << "it stopped at the next rename, not later";
     const RunResult undo = run_interpreter(run.dir.root(), {run.undo_path()});
     EXPECT_EQ(undo.exit_code, 0) << undo.err;
     EXPECT_EQ(run.dir.contents(), before);

@@ -23,6 +23,7 @@ namespace {
 
 std::atomic<bool> termination{false};
 std::atomic<bool> break_waiting{false};
+std::atomic<bool> break_pressed{false};
 std::atomic<bool> console_input{false};
 std::atomic<bool> handing_over{false};
 HANDLE input = INVALID_HANDLE_VALUE;
@@ -120,13 +121,18 @@ bool hook_in_force() {
   return !(dos_get_vector(0x09) == boot_keyboard_vector);
 }
 
+// Ctrl+C and Ctrl+Break are the interrupt key, pressed once; the
+// console's close asks the run to end, as a termination signal does.
 BOOL WINAPI on_control_event(DWORD event) {
   bool closing =
       event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
-  // The interrupt key while another program runs is that program's.
-  if (!closing && handing_over.load()) return TRUE;
-  termination.store(true);
-  break_waiting.store(true);
+  if (!closing) {
+    // The interrupt key while another program runs is that program's.
+    if (!handing_over.load()) break_pressed.store(true);
+  } else {
+    termination.store(true);
+    break_waiting.store(true);
+  }
   if (wake) SetEvent(wake);
   // The system ends the process when this returns: the run ends first.
   if (closing) Sleep(INFINITE);
@@ -158,6 +164,7 @@ void keep_reading() {
     // Pressed again at every tick until the run ends: the first one may only
     // end a pause.
     if (break_waiting.load() && hook_in_force()) with_ctrl(scan::scroll_lock);
+    if (break_pressed.exchange(false)) with_ctrl(scan::scroll_lock);
     if (woken != WAIT_OBJECT_0 + 1) continue;
     INPUT_RECORD records[16];
     DWORD n = 0;

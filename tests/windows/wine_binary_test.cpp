@@ -1,6 +1,7 @@
 // The real Windows program under Wine, with Wine's own cmd.exe as COMSPEC
 // writing the listing, over trees of real files.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -94,6 +95,23 @@ TEST_F(WineRun, TailOf98BytesRunsAndOf99EndsTheRunBeforeTheInterpreter) {
   EXPECT_TRUE(ends_with_report(too_long.standard_output, "Unzul\x84ssiger Funktionsaufruf"))
       << too_long.standard_output;
   EXPECT_FALSE(other.exists(L"veltmora.out"));
+}
+
+// A read-only list is refused at its opening, as DOS refuses it: the list
+// opened before it is cut to nothing, the one after it stays untouched.
+TEST_F(WineRun, ReadOnlyListEndsTheRunAtItsOpening) {
+  tree_.write(L"a.txt", "");
+  tree_.write(L"veltmora.aur", "old aur");
+  tree_.write(L"veltmora.aus", "old aus");
+  tree_.write(L"veltmora.aut", "old aut");
+  ASSERT_TRUE(SetFileAttributesW(tree_.file(L"veltmora.aus").c_str(), FILE_ATTRIBUTE_READONLY));
+  ChildResult run = run_veltmora(tree_, L"*.txt");
+  EXPECT_EQ(run.exit_code, 1u);
+  EXPECT_TRUE(ends_with_report(run.standard_output, "Pfad-/Datei-Zugriffsfehler"))
+      << run.standard_output;
+  EXPECT_EQ(tree_.read(L"veltmora.aur"), "");
+  EXPECT_EQ(tree_.read(L"veltmora.aus"), "old aus");
+  EXPECT_EQ(tree_.read(L"veltmora.aut"), "old aut");
 }
 
 // The rename list as a user takes it: edited, saved as a batch file and run

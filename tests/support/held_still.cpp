@@ -1,0 +1,67 @@
+#include "tests/support/held_still.h"
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace test_support {
+
+namespace {
+
+// The state letter of /proc/PID/stat: after the name in parentheses.
+char state_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+}  // namespace
+
+HeldStill::HeldStill(pid_t pid) : pid_(pid) {
+  if (::kill(pid_, SIGSTOP) != 0) return;
+  // Stopping is asynchronous: wait until every thread stands still.
+  for (;;) {
+    char state = state_of(pid_);
+    if (state == 'T' || state == 't') break;
+    if (state == 'Z' || state == 'X' || state == '?') return;
+    sched_yield();
+  }
+  stopped_ = true;
+}
+
+HeldStill::~HeldStill() { ::kill(pid_, SIGCONT); }
+
+long long HeldStill::bytes_read() const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/io");
+  for (std::string key; in >> key;) {
+    long long value = 0;
+    in >> value;
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
+
+std::string act_mid_input(pid_t pid, long long input, const std::function<void()>& act) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    {
+      HeldStill held(pid);
+      if (!held.stopped()) return "the program ended first";
+      const long long read = held.bytes_read();
+      if (read >= input / 2) return "the program was past the half of its input";
+      if (read >= 256 * 1024) {
+        act();
+        return "";
+      }
+    }
+    if (std::chrono::steady_clock::now() > deadline) return "the program did not get going";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace test_support

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+
+namespace test_support {
+
+// A running program stopped (SIGSTOP) for as long as the object lives: the
+// test can look at where it stands and send it a signal or a key, which it
+// takes up only once it goes on. So a signal provably lands where the test
+// saw it, on a slow machine or a fast one.
+class HeldStill {
+ public:
+  explicit HeldStill(pid_t pid);
+  ~HeldStill();  // lets it go on (SIGCONT)
+  HeldStill(const HeldStill&) = delete;
+  HeldStill& operator=(const HeldStill&) = delete;
+
+  // False when the program had ended before it could be stopped.
+  bool stopped() const { return stopped_; }
+  // The bytes it has read so far, from every file (rchar in /proc/PID/io).
+  long long bytes_read() const;
+
+ private:
+  pid_t pid_;
+  bool stopped_ = false;
+};
+
+// Does `act` while the program stands still between the first 256 KiB and
+// the half of the `input` bytes it reads, so that what the act sends lands
+// in the middle of the input however fast the program goes. Returns what
+// went wrong, empty when the act was done.
+std::string act_mid_input(pid_t pid, long long input, const std::function<void()>& act);
+
+}  // namespace test_support
