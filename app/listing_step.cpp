@@ -1,5 +1,6 @@
 #include "app/listing_step.h"
 
+#include "platform/directory_lock.h"
 #include "platform/file_stamp.h"
 #include "runtime/command_tail.h"
 #include "runtime/interruption_poll.h"
@@ -22,6 +23,10 @@ platform::FileStamp listing_stamp() {
 }  // namespace
 
 void run_listing_step(RunVariables& variables) {
+  // One run at a time works on a directory's work files: a second one is
+  // refused, with DOS's answer to a sharing violation, before it touches any.
+  runtime::interruption_poll();
+  if (!platform::lock_current_directory()) runtime::raise_error(runtime::error::permission_denied);
   runtime::interruption_poll();
   variables.quote_text = runtime::make_one_character_text(34);
   runtime::interruption_poll();

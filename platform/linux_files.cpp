@@ -1,6 +1,7 @@
 #include "platform/linux_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,6 +202,15 @@ FileStamp linux_file_stamp(const char* dos_name, const std::string& current_dire
   stamp.modified_ns = info.st_mtim.tv_sec * ns + info.st_mtim.tv_nsec;
   stamp.size = info.st_size;
   return stamp;
+}
+
+int lock_linux_directory(const std::string& directory) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -2;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  int error = errno;
+  ::close(fd);
+  return error == EWOULDBLOCK ? -1 : -2;
 }
 
 int create_linux_file(const char* dos_name, const std::string& current_directory,

@@ -49,6 +49,11 @@ int open_linux_file(const char* dos_name, const std::string& current_directory, 
 // The stamp of the file that open_linux_file would open, not following a link.
 FileStamp linux_file_stamp(const char* dos_name, const std::string& current_directory);
 
+// An exclusive flock on the directory, without waiting: the descriptor that
+// holds it, -1 when another open file holds it, -2 when the directory
+// cannot be locked at all.
+int lock_linux_directory(const std::string& directory);
+
 int create_linux_file(const char* dos_name, const std::string& current_directory,
                       uint16_t attributes, uint16_t* error);
 

@@ -1,7 +1,8 @@
 // How the command interpreter ends decides the run: the lists are made only
 // from a listing that the command has just written. Interpreters are scripts
 // that end themselves by a signal, exit without writing, fail, or hang while
-// the run is asked to end. Every earlier list stays as it was.
+// the run is asked to end. Every earlier list stays as it was. And one run at
+// a time in a directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,5 +161,31 @@ INSTANTIATE_TEST_SUITE_P(
                       HangCase{"TermToOneThatIgnoresIt", SIGTERM,
                                "trap '' TERM INT HUP\nwhile :; do sleep 0.1; done\n"}),
     [](const ::testing::TestParamInfo<HangCase>& info) { return info.param.name; });
+
+// One run at a time in a directory: while a first run waits for its
+// interpreter, a second one there ends at once with DOS's sharing answer and
+// changes nothing; once the first has ended, the directory is free again.
+TEST(BinaryOneRunPerDirectory, ASecondRunIsRefusedBeforeItTouchesAnyFile) {
+  TempDirectory directory;
+  directory.write("a.txt", "");
+  directory.write("veltmora.out", "old.txt\r\n");
+  write_earlier_lists(directory);
+  const std::string hanging = interpreter(directory, "touch started\nexec sleep 1000\n");
+  test_support::StartedChild first(VELTMORA_BINARY, program_run(directory, hanging));
+  ASSERT_TRUE(wait_for_file(directory, "started"));
+  test_support::ChildRun second = program_run(directory, "");
+  second.environment = {"COMSPEC"};  // the bundled interpreter, which would write
+  test_support::ChildResult refused = test_support::run_child(VELTMORA_BINARY, second);
+  EXPECT_EQ(refused.exit_status, 1) << refused.standard_output;
+  EXPECT_TRUE(reports(refused, "Zugriff nicht gestattet")) << refused.standard_output;
+  EXPECT_EQ(directory.read("veltmora.out"), "old.txt\r\n");
+  expect_earlier_lists(directory);
+
+  ASSERT_EQ(::kill(first.pid(), SIGTERM), 0);
+  EXPECT_EQ(first.finish().exit_status, 130);
+  test_support::ChildResult after = test_support::run_child(VELTMORA_BINARY, second);
+  EXPECT_EQ(after.exit_status, 0) << after.standard_output;
+  EXPECT_EQ(directory.read("veltmora.aut"), "exe \"a.txt\"\r\n");
+}
 
 }  // namespace

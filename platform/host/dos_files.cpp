@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/directory_lock.h"
 #include "platform/dos_io.h"
 #include "platform/extended_error.h"
 #include "platform/file_stamp.h"
@@ -57,6 +58,9 @@ DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
 }
 
 FileStamp file_stamp(const char* name) { return linux_file_stamp(name, working_directory()); }
+
+// The descriptor stays open, and the lock held, until the process ends.
+bool lock_current_directory() { return lock_linux_directory(working_directory()) != -1; }
 
 DosAnswer dos_close_file(uint16_t handle) {
   if (!host::find_handle(handle)) return refused(dos_error::invalid_handle);

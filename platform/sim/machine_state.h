@@ -25,6 +25,7 @@ struct MachineState {
   std::vector<FileFault> file_faults;
   std::vector<FileCallRecord> file_calls;
   std::string current_directory;
+  int directory_lock = -1;  // the descriptor that holds it, closed at the next boot
 
   ExecScript exec_script;
   uint16_t return_code = 0;  // of the last program run, until DOS 4Dh takes it

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/directory_lock.h"
 #include "platform/extended_error.h"
 #include "platform/file_stamp.h"
 #include "platform/windows/code_page.h"
@@ -145,6 +146,10 @@ DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
   if (file == INVALID_HANDLE_VALUE) return failed(writing);
   return give_handle(file);
 }
+
+// Windows shares a directory with every program that lists it; the work
+// files are not locked there.
+bool lock_current_directory() { return true; }
 
 FileStamp file_stamp(const char* name) {
   FileStamp stamp;
