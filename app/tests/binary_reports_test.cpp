@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/held_still.h"
 #include "tests/support/report_text.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_directory.h"
@@ -87,9 +89,14 @@ class BinaryReportInTerminal : public ::testing::Test {
     if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   }
 
+  // A script writes its process number to ./pid and becomes the program. It
+  // runs under a shell without job control, so that holding the program
+  // still does not make the interactive shell take the terminal back.
   void start(TmuxPane& pane, const std::string& redirection = "") {
-    pane.run("stty -g > before; COMSPEC=/bin/true " + std::string(VELTMORA_BINARY) + " '*.txt' " +
-             redirection + "; echo $? > status; stty -g > after; touch ended");
+    directory_.write("start", "echo $$ > pid.tmp && mv pid.tmp pid && exec " +
+                                  std::string(VELTMORA_BINARY) + " \"*.txt\"\n");
+    pane.run("stty -g > before; COMSPEC=/bin/true sh -c 'sh ./start; exit $?' " + redirection +
+             "; echo $? > status; stty -g > after; touch ended");
   }
 
   int wait_for_end(TmuxPane& pane) {
@@ -176,16 +183,13 @@ TEST_F(BinaryReportInTerminal, TheInterruptKeyStopsALongRunWithWholeNamesInTheLi
   write_long_listing(directory_, 3000000);
   TmuxPane pane(80, 25, directory_.path());
   start(pane);
-  // Some names written, far from all. The size is asked, not the file read,
-  // so that the key follows soon after: the whole run takes about a second.
-  auto written = [&] {
-    struct stat info {};
-    return ::stat(directory_.file("veltmora.aut").c_str(), &info) == 0 ? info.st_size : 0;
-  };
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (written() < 100000 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  pane.send_keys("C-c");
+  // The key goes in while the run stands still in the middle of its listing.
+  ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
+  const auto listing_bytes =
+      static_cast<long long>(std::filesystem::file_size(directory_.file("veltmora.out")));
+  ASSERT_EQ(test_support::act_mid_input(std::stoi(directory_.read("pid")), listing_bytes,
+                                        [&] { pane.send_keys("C-c"); }),
+            "");
   ASSERT_TRUE(pane.wait_for_text(prompt_on_terminal, 20000));
   std::vector<std::string> rows = pane.rows();
   EXPECT_EQ(rows[4], "*Unterbrochen*");

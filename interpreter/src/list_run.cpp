@@ -53,6 +53,8 @@ std::string error_text(int error) {
     case EROFS: return "Schreibgeschützter Datenträger";
     case ENOSPC: return "Datenträger voll";
     case EBUSY: return "In Gebrauch";
+    case ENOENT: return "Datei nicht gefunden";
+    case EISDIR: return "Ist ein Verzeichnis";
     default: return std::strerror(error);
   }
 }

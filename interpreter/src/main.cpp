@@ -107,7 +107,8 @@ int run(int argc, char** argv) {
   if (argc == 2 &&
       (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
     const std::string_view text = std::string_view(argv[1]) == "--help" ? help_text : version_text;
-    return write_all(STDOUT_FILENO, text) ? 0 : exit_code::output_failed;
+    return write_all(STDOUT_FILENO, platform::in_locale_charset(text)) ? 0
+                                                                       : exit_code::output_failed;
   }
   const bool dry_run = argc >= 2 && std::string_view(argv[1]) == "--dry-run";
   if (dry_run) {

@@ -19,6 +19,9 @@ void catch_stop_signals() {
   action.sa_flags = SA_RESTART;
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
     ::sigaction(signal_number, &action, nullptr);
+  // A reader that goes away (`| head`) must not cut the run short between two
+  // renames: the output is lost, the renames go on.
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 int stop_requested() { return requested; }

@@ -2,6 +2,8 @@
 // the directory expected afterwards, the conflicts that refuse a list, the
 // dry run and the untouched list.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -252,6 +254,28 @@ TEST(RenameList, AnEarlierUndoListIsNeverOverwritten) {
   EXPECT_EQ(run_interpreter(list.dir.root(), {list.lists.path("veltmora.u01").string()}).exit_code,
             0);
   EXPECT_EQ(list.dir.contents(), (Tree{{"a", "A"}}));
+}
+
+TEST(RenameList, AReaderThatWentAwayDoesNotCutTheRunShort) {
+  ListRun list;
+  make(list.dir, {{"a", "A"}, {"b", "B"}});
+  list.lists.write("veltmora.aus", crlf({"ren a b", "ren b a"}));
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ::close(pipe_ends[0]);
+  const std::string list_path = list.lists.path("veltmora.aus").string();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipe_ends[1], STDOUT_FILENO);
+    if (::chdir(list.dir.root().c_str()) != 0) ::_exit(126);
+    ::execl(VELTMORA_CMD_PATH, VELTMORA_CMD_PATH, list_path.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipe_ends[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(list.dir.contents(), (Tree{{"a", "B"}, {"b", "A"}}));
 }
 
 TEST(RenameList, OneRenameAfterSlashC) {

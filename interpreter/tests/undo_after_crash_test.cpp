@@ -14,6 +14,7 @@
 #include "run_interpreter.h"
 #include "temp_tree.h"
 #include "tests/support/child_process.h"
+#include "tests/support/held_still.h"
 
 namespace veltmora::cmd::testing {
 namespace {
@@ -148,18 +149,16 @@ TEST_P(StopSignalTest, EndsBetweenTwoRenamesWithAValidUndoList) {
     test_support::StartedChild child(VELTMORA_CMD_PATH, run.child_run());
     wait_until({run.dir.root().string()},
                [&] { return exists(run.dir, numbered('g', swapped + 100)); });
-    ::kill(child.pid(), SIGSTOP);  // held still, so the test knows where it stands
-    if (run.swaps_begun()) {
-      ::kill(child.pid(), SIGCONT);
-      GTEST_SKIP() << "the run got past the point before it could be held";
+    {
+      const test_support::HeldStill held(child.pid());  // so the test knows where it stands
+      if (!held.stopped() || run.swaps_begun())
+        GTEST_SKIP() << "the run got past the point before it could be held";
+      ::kill(child.pid(), signal_number);
     }
-    ::kill(child.pid(), signal_number);
-    ::kill(child.pid(), SIGCONT);
     const auto result = child.finish();
     EXPECT_EQ(result.exit_status, 130) << signal_number << result.standard_error;
     EXPECT_NE(result.standard_error.find("Abgebrochen"), std::string::npos);
-    EXPECT_FALSE(exists(run.dir, "f00000") && exists(run.dir, numbered('g', file_count - 1)) &&
-                 run.swaps_begun());
+    EXPECT_FALSE(run.swaps_begun()) << "it stopped at the next rename, not later";
     const RunResult undo = run_interpreter(run.dir.root(), {run.undo_path()});
     EXPECT_EQ(undo.exit_code, 0) << undo.err;
     EXPECT_EQ(run.dir.contents(), before);

@@ -10,6 +10,7 @@
 #include "platform/sim/sim_machine.h"
 #include "runtime/string_store.h"
 #include "runtime/tests/sim_run.h"
+#include "runtime/tests/string_store_capacity.h"
 
 namespace runtime {
 namespace {
@@ -99,12 +100,14 @@ TEST(ReadLine, LongestLineIsTakenAndOneMoreIsError5) {
 TEST(ReadLine, StringStoreRunningOutIsError14) {
   TempDirectory directory;
   directory.write("in", std::string(5000, 'a'));
-  set_string_store_capacity(4000);
-  SimRun run = run_in(directory, [] {
-    open_for_reading(1, "in");
-    read_line(1);
-  });
-  set_string_store_capacity(default_string_store_capacity);
+  SimRun run;
+  {
+    test_support::StringStoreCapacity small(4000);
+    run = run_in(directory, [] {
+      open_for_reading(1, "in");
+      read_line(1);
+    });
+  }
   EXPECT_EQ(run.error_shown(), error::out_of_string_space);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/sim/sim_machine.h"
 #include "runtime/console.h"
 #include "runtime/string_store.h"
+#include "runtime/tests/string_store_capacity.h"
 
 namespace runtime {
 namespace {
@@ -49,11 +50,10 @@ TEST(Text, JoinsUpToTheLongestTextAndRefusesOneByteMore) {
 
 TEST(Text, FullStringStoreRaisesError14) {
   int status = run_redirected([] {
-    set_string_store_capacity(100);
+    test_support::StringStoreCapacity small(100);
     Text kept(std::string(60, 'a'));
     Text more(std::string(60, 'b'));
   });
-  set_string_store_capacity(default_string_store_capacity);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(report_message(), "Platz f\x81r Zeichenkette nicht ausreichend");
 }
