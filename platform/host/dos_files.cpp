@@ -9,6 +9,7 @@
 
 #include "platform/dos_io.h"
 #include "platform/extended_error.h"
+#include "platform/file_stamp.h"
 #include "platform/host/handle_table.h"
 #include "platform/linux_files.h"
 
@@ -54,6 +55,8 @@ DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
   int fd = open_linux_file(name, working_directory(), access_mode, &error);
   return fd < 0 ? DosAnswer::failure(error) : give_handle(fd);
 }
+
+FileStamp file_stamp(const char* name) { return linux_file_stamp(name, working_directory()); }
 
 DosAnswer dos_close_file(uint16_t handle) {
   if (!host::find_handle(handle)) return refused(dos_error::invalid_handle);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/extended_error.h"
+#include "platform/file_stamp.h"
 #include "platform/linux_files.h"
 #include "platform/sim/file_faults.h"
 #include "platform/sim/handle_table.h"
@@ -45,6 +46,10 @@ DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
   answer = fd < 0 ? DosAnswer::failure(error) : sim::give_handle(fd);
   sim::machine_state().file_calls.back().handle = answer.value;
   return answer;
+}
+
+FileStamp file_stamp(const char* name) {
+  return linux_file_stamp(name, sim::machine_state().current_directory);
 }
 
 DosAnswer dos_close_file(uint16_t handle) {

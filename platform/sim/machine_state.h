@@ -27,6 +27,7 @@ struct MachineState {
   std::string current_directory;
 
   ExecScript exec_script;
+  uint16_t return_code = 0;  // of the last program run, until DOS 4Dh takes it
   std::vector<ExecCall> exec_calls;
   std::vector<uint16_t> resize_answers;
   size_t next_resize_answer = 0;
