@@ -18,10 +18,10 @@ using test_support::pause_key;
 
 std::string trimmed(std::string row) { return row.erase(row.find_last_not_of(' ') + 1); }
 
-// Runs the program in a directory of its own with the listing given.
+// Runs the program in a directory of its own, where the command writes the
+// listing given.
 int run_program(const test_support::TempDirectory& directory, const std::string& listing,
                 const std::function<void()>& script) {
-  directory.write("veltmora.out", listing);
   platform::sim::SimulatedMachine machine;
   machine.current_directory = directory.path();
   return test_support::run_program(
@@ -30,7 +30,14 @@ int run_program(const test_support::TempDirectory& directory, const std::string&
                run_main_sequence();
                ADD_FAILURE() << "the main sequence came back without ending the run";
              },
-             script)
+             [&] {
+               platform::sim::ExecScript command;
+               command.child = [&](const platform::sim::ExecCall&) {
+                 directory.write("veltmora.out", listing);
+               };
+               platform::sim::set_exec_script(std::move(command));
+               script();
+             })
       .exit_status;
 }
 

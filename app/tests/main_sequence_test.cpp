@@ -20,9 +20,15 @@ using platform::sim::screen_row;
 
 std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
-// The run's files go to a directory of the test's own, with an empty listing.
+// The run's files go to a directory of the test's own, where the command
+// writes an empty listing.
 struct RunDirectory {
-  RunDirectory() { directory.write("veltmora.out", ""); }
+  // After the boot, which forgets every script.
+  void let_the_command_write_the_listing() const {
+    platform::sim::ExecScript script;
+    script.child = [this](const platform::sim::ExecCall&) { directory.write("veltmora.out", ""); };
+    platform::sim::set_exec_script(std::move(script));
+  }
   test_support::TempDirectory directory;
 };
 
@@ -39,7 +45,10 @@ int run_program(
                run_main_sequence();
                ADD_FAILURE() << "the main sequence came back without ending the run";
              },
-             at_boot)
+             [&] {
+               run_directory.let_the_command_write_the_listing();
+               at_boot();
+             })
       .exit_status;
 }
 
