@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace windows_test {
+namespace test_support {
 
 namespace {
 
@@ -40,7 +40,7 @@ void remove_tree(const std::wstring& directory) {
 
 }  // namespace
 
-TempTree::TempTree() {
+TempDirectory::TempDirectory() {
   wchar_t base[MAX_PATH];
   GetTempPathW(MAX_PATH, base);
   for (unsigned n = GetCurrentProcessId() * 1000u + GetTickCount() % 1000u;; ++n) {
@@ -50,24 +50,24 @@ TempTree::TempTree() {
   }
 }
 
-TempTree::~TempTree() { remove_tree(path_); }
+TempDirectory::~TempDirectory() { remove_tree(path_); }
 
-void TempTree::write(const std::wstring& name, const std::string& bytes) const {
+void TempDirectory::write(const std::wstring& name, const std::string& bytes) const {
   std::ofstream out(std::filesystem::path(file(name)), std::ios::binary);
   out << bytes;
 }
 
-std::string TempTree::read(const std::wstring& name) const {
+std::string TempDirectory::read(const std::wstring& name) const {
   std::ifstream in(std::filesystem::path(file(name)), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool TempTree::exists(const std::wstring& name) const {
+bool TempDirectory::exists(const std::wstring& name) const {
   return GetFileAttributesW(file(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 ChildResult run_child(const std::wstring& command_line, const std::wstring& directory) {
-  TempTree output_place;
+  TempDirectory output_place;
   std::wstring output_name = output_place.file(L"stdout");
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE output = CreateFileW(output_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
@@ -104,4 +104,4 @@ std::wstring system_comspec() {
   return n > 0 && n < MAX_PATH ? std::wstring(path, n) : std::wstring();
 }
 
-}  // namespace windows_test
+}  // namespace test_support

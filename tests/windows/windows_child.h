@@ -5,16 +5,16 @@
 
 // The real Windows program as a child process, and a temporary tree of real
 // files for it, for the tests that run under Wine.
-namespace windows_test {
+namespace test_support {
 
 // A new empty directory under the system's temporary directory, removed
 // with everything in it at the end.
-class TempTree {
+class TempDirectory {
  public:
-  TempTree();
-  ~TempTree();
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
+  TempDirectory();
+  ~TempDirectory();
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
 
   const std::wstring& path() const { return path_; }
   std::wstring file(const std::wstring& name) const { return path_ + L"\\" + name; }
@@ -40,4 +40,4 @@ std::wstring veltmora_exe();
 // Wine's command interpreter, as the system's COMSPEC names it.
 std::wstring system_comspec();
 
-}  // namespace windows_test
+}  // namespace test_support

@@ -9,8 +9,8 @@
 
 namespace {
 
-using windows_test::ChildResult;
-using windows_test::TempTree;
+using test_support::ChildResult;
+using test_support::TempDirectory;
 
 const std::string banner =
     "VELTMORA - Rename Liste erzeugen.\r\n"
@@ -19,8 +19,8 @@ const std::string banner =
     "\r\n";
 const std::string location = " in Zeile Keine Zeilennummer in Modul VELTMORA an Adresse ";
 
-ChildResult run_veltmora(const TempTree& tree, const std::wstring& arguments) {
-  return windows_test::run_child(L"\"" + windows_test::veltmora_exe() + L"\" " + arguments,
+ChildResult run_veltmora(const TempDirectory& tree, const std::wstring& arguments) {
+  return test_support::run_child(L"\"" + test_support::veltmora_exe() + L"\" " + arguments,
                                  tree.path());
 }
 
@@ -42,12 +42,12 @@ bool ends_with_report(const std::string& out, const std::string& message) {
 class WineRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::wstring comspec = windows_test::system_comspec();
+    std::wstring comspec = test_support::system_comspec();
     ASSERT_GE(comspec.size(), 7u);
     for (wchar_t& c : comspec) c = static_cast<wchar_t>(towlower(c));
     ASSERT_EQ(comspec.substr(comspec.size() - 7), L"cmd.exe") << "COMSPEC is not cmd.exe";
   }
-  TempTree tree_;
+  TempDirectory tree_;
 };
 
 TEST_F(WineRun, ListingAndListsByteForByteInCmdsNameOrder) {
@@ -88,7 +88,7 @@ TEST_F(WineRun, TailOf98BytesRunsAndOf99EndsTheRunBeforeTheInterpreter) {
   EXPECT_EQ(fits.exit_code, 0u);
   EXPECT_TRUE(tree_.exists(L"veltmora.out"));
 
-  TempTree other;
+  TempDirectory other;
   ChildResult too_long = run_veltmora(other, L"x" + pattern + L".txt");
   EXPECT_EQ(too_long.exit_code, 1u);
   EXPECT_EQ(too_long.standard_output.substr(0, banner.size() + 2), banner + "\r\n");
@@ -131,8 +131,8 @@ TEST_F(WineRun, EditedRenameListRunsAsABatchFileInCmd) {
     begin = end + 2;
   }
   tree_.write(L"umbenennen.bat", edited);
-  ChildResult renamed = windows_test::run_child(
-      L"\"" + windows_test::system_comspec() + L"\" /C umbenennen.bat", tree_.path());
+  ChildResult renamed = test_support::run_child(
+      L"\"" + test_support::system_comspec() + L"\" /C umbenennen.bat", tree_.path());
   EXPECT_EQ(renamed.exit_code, 0u) << renamed.standard_output;
   EXPECT_EQ(tree_.read(L"neu a.txt"), "first");
   EXPECT_EQ(tree_.read(L"neu b c.txt"), "second");
