@@ -1,8 +1,8 @@
 // The real program's ends that stop a generation midway: a signal, a file size
 // limit, a read-only list. Whatever the end, every byte the program had handed
 // over for a list is on disk afterwards, and the three lists agree on where
-// the run stopped. COMSPEC names a command that writes nothing, so each test's
-// own listing is what is read.
+// the run stopped. COMSPEC names a command that makes each test's own listing
+// its own, so that listing is what is read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,7 +120,7 @@ test_support::ChildRun program_run(const TempDirectory& directory) {
   test_support::ChildRun run;
   run.arguments = {"*"};
   run.directory = directory.path();
-  run.environment = {"COMSPEC=/bin/true"};
+  run.environment = {"COMSPEC=" VELTMORA_KEEP_LISTING};
   return run;
 }
 
@@ -257,9 +257,10 @@ TEST_F(BinarySignalInTerminal, GivesTheTerminalBackInItsModesAndTheShellTakesInp
   write_listing(directory_, long_listing);
   test_support::TmuxPane pane(80, 25, directory_.path());
   // The shell writes its process number and becomes the program.
-  pane.run(
-      "stty -g > before; COMSPEC=/bin/true sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
-      std::string(VELTMORA_BINARY) + " \"*\"'; echo $? > status; stty -g > after; touch ended");
+  pane.run("stty -g > before; COMSPEC=" VELTMORA_KEEP_LISTING
+           " sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
+           std::string(VELTMORA_BINARY) +
+           " \"*\"'; echo $? > status; stty -g > after; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
   ASSERT_TRUE(wait_for_growth(directory_, aut));
   const pid_t pid = std::stoi(directory_.read("pid"));
@@ -282,7 +283,7 @@ TEST_F(BinarySignalInTerminal, GivesTheTerminalBackInItsModesAndTheShellTakesInp
 // the whole screen as scroll region and the cursor shown come back. The
 // interpreter prints lines until the program's text window has scrolled.
 TEST_F(BinarySignalInTerminal, ACrashStillGivesTheTerminalBack) {
-  directory_.write("lines", "#!/bin/sh\nseq 30\n");
+  directory_.write("lines", "#!/bin/sh\nseq 30\ntouch -c veltmora.out\n");
   ::chmod(directory_.file("lines").c_str(), 0755);
   for (int crash : {SIGSEGV, SIGABRT}) {
     for (const char* left : {"pid", "ended", "veltmora.aur", "veltmora.aus", "veltmora.aut"})
