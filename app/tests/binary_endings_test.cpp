@@ -1,8 +1,8 @@
 // The real program's ends that stop a generation midway: a signal, a file size
 // limit, a read-only list. Whatever the end, every byte the program had handed
 // over for a list is on disk afterwards, and the three lists agree on where
-// the run stopped. COMSPEC names a command that writes nothing, so each test's
-// own listing is what is read.
+// the run stopped. COMSPEC names a command that makes each test's own listing
+// its own, so that listing is what is read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,7 +118,7 @@ test_support::ChildRun program_run(const TempDirectory& directory) {
   test_support::ChildRun run;
   run.arguments = {"*"};
   run.directory = directory.path();
-  run.environment = {"COMSPEC=/bin/true"};
+  run.environment = {"COMSPEC=" VELTMORA_KEEP_LISTING};
   return run;
 }
 
@@ -253,7 +253,7 @@ class BinarySignalInTerminal : public ::testing::Test {
 TEST_F(BinarySignalInTerminal, GivesTheTerminalBackInItsModesAndTheShellTakesInput) {
   write_listing(directory_, long_listing);
   test_support::TmuxPane pane(80, 25, directory_.path());
-  start(pane, "/bin/true");
+  start(pane, VELTMORA_KEEP_LISTING);
   ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
   signal_mid_listing(std::stoi(directory_.read("pid")), SIGTERM, directory_);
   ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
@@ -274,7 +274,7 @@ TEST_F(BinarySignalInTerminal, GivesTheTerminalBackInItsModesAndTheShellTakesInp
 // the whole screen as scroll region and the cursor shown come back. The
 // interpreter prints lines until the program's text window has scrolled.
 TEST_F(BinarySignalInTerminal, ACrashStillGivesTheTerminalBack) {
-  directory_.write("lines", "#!/bin/sh\nseq 30\n");
+  directory_.write("lines", "#!/bin/sh\nseq 30\ntouch -c veltmora.out\n");
   ::chmod(directory_.file("lines").c_str(), 0755);
   for (int crash : {SIGSEGV, SIGABRT}) {
     for (const char* left : {"pid", "ended", "veltmora.aur", "veltmora.aus", "veltmora.aut"})

@@ -65,7 +65,7 @@ TEST_P(BinaryReport, RedirectedOutputHoldsTheBannerAndTheReportLineAndNoPrompt) 
   test_support::ChildRun run;
   run.arguments = {"*.txt"};
   run.directory = directory.path();
-  run.environment = {"COMSPEC=/bin/true"};
+  run.environment = {"COMSPEC=" VELTMORA_KEEP_LISTING};
   test_support::ChildResult result = test_support::run_child(VELTMORA_BINARY, run);
   EXPECT_EQ(result.exit_status, 1);
   const std::string head = banner + "\r\n" + GetParam().message + location;
@@ -94,8 +94,8 @@ class BinaryReportInTerminal : public ::testing::Test {
   void start(TmuxPane& pane, const std::string& redirection = "") {
     directory_.write("start", "echo $$ > pid.tmp && mv pid.tmp pid && exec " +
                                   std::string(VELTMORA_BINARY) + " \"*.txt\"\n");
-    pane.run("stty -g > before; COMSPEC=/bin/true sh -c 'sh ./start; exit $?' " + redirection +
-             "; echo $? > status; stty -g > after; touch ended");
+    pane.run("stty -g > before; COMSPEC=" VELTMORA_KEEP_LISTING " sh -c 'sh ./start; exit $?' " +
+             redirection + "; echo $? > status; stty -g > after; touch ended");
   }
 
   int wait_for_end(TmuxPane& pane) {

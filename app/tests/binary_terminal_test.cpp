@@ -41,7 +41,7 @@ class BinaryTerminal : public ::testing::Test {
   void SetUp() override {
     if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
     // An interpreter that writes 30 lines and no listing.
-    directory_.write("lines", "#!/bin/sh\nseq 30\n");
+    directory_.write("lines", "#!/bin/sh\nseq 30\ntouch -c veltmora.out\n");
     ::chmod(directory_.file("lines").c_str(), 0755);
   }
 
@@ -59,10 +59,10 @@ class BinaryTerminal : public ::testing::Test {
   // shell carries out then after it.
   void start_long_run(TmuxPane& pane, const std::string& then = "") {
     write_long_listing();
-    pane.run(
-        "stty -g > before; COMSPEC=/bin/true sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && "
-        "exec " +
-        program() + " \"*.txt\"'" + then);
+    pane.run("stty -g > before; COMSPEC=" VELTMORA_KEEP_LISTING
+             " sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && "
+             "exec " +
+             program() + " \"*.txt\"'" + then);
     ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
     ASSERT_TRUE(pane.wait_for_text(version_line));
     // The interpreter has ended and the lists are being written: keys are
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, BinaryTerminalOutput,
 TEST_F(BinaryTerminal, ANarrowTerminalShowsTheBannerLinesWhole) {
   directory_.write("veltmora.out", "");
   TmuxPane pane(60, 20, directory_.path());
-  pane.run("COMSPEC=/bin/true " + program() + " '*.txt'; touch ended");
+  pane.run("COMSPEC=" VELTMORA_KEEP_LISTING " " + program() + " '*.txt'; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
   std::vector<std::string> rows = pane.rows();
   EXPECT_EQ(rows[0], "VELTMORA - Rename Liste erzeugen.");
@@ -268,7 +268,8 @@ TEST_F(BinaryTerminal, ANarrowTerminalShowsTheBannerLinesWhole) {
 TEST_F(BinaryTerminal, APipelineGetsTheTextAndTheTerminalIsLeftAlone) {
   directory_.write("veltmora.out", "");
   TmuxPane pane(80, 25, directory_.path());
-  pane.run("seq 1 3; COMSPEC=/bin/true " + program() + " '*.txt' | cat; touch ended");
+  pane.run("seq 1 3; COMSPEC=" VELTMORA_KEEP_LISTING " " + program() +
+           " '*.txt' | cat; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
   std::vector<std::string> rows = pane.rows();
   size_t banner = 0;
@@ -286,7 +287,7 @@ TEST_F(BinaryTerminal, APipelineGetsTheTextAndTheTerminalIsLeftAlone) {
   pane.run("stty -g > before");
   ASSERT_TRUE(wait_for_content("before"));
   for (int round = 0; round < 3; ++round) {
-    pane.run("clear; COMSPEC=/bin/true " + program() + " '*.txt' | less");
+    pane.run("clear; COMSPEC=" VELTMORA_KEEP_LISTING " " + program() + " '*.txt' | less");
     ASSERT_TRUE(pane.wait_for_text("(END)")) << round;
     rows = pane.rows();
     EXPECT_EQ(rows[0], "VELTMORA - Rename Liste erzeugen.") << round;
@@ -305,7 +306,8 @@ TEST_F(BinaryTerminal, ABackgroundRunEndsByItselfAndLeavesThePaneAsItWas) {
   ASSERT_TRUE(wait_for_content("before"));
   for (const char* output : {"> log", ""}) {
     std::remove(directory_.file("ended").c_str());
-    pane.run("COMSPEC=/bin/true " + program() + " '*.txt' " + output + " & wait; touch ended");
+    pane.run("COMSPEC=" VELTMORA_KEEP_LISTING " " + program() + " '*.txt' " + output +
+             " & wait; touch ended");
     ASSERT_TRUE(pane.wait_for_file(directory_.file("ended"), 20000)) << output;
     std::vector<std::string> rows = pane.rows();
     EXPECT_EQ(rows[1], "1") << output;

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/directory_lock.h"
 #include "platform/extended_error.h"
+#include "platform/file_stamp.h"
 #include "platform/windows/code_page.h"
 #include "platform/windows/handle_table.h"
 #include "platform/windows/win32_errors.h"
@@ -143,6 +145,26 @@ DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return failed(writing);
   return give_handle(file);
+}
+
+// Windows shares a directory with every program that lists it; the work
+// files are not locked there.
+bool lock_current_directory() { return true; }
+
+FileStamp file_stamp(const char* name) {
+  FileStamp stamp;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(windows::wide_of(name).c_str(), GetFileExInfoStandard, &data))
+    return stamp;
+  auto ticks = [](FILETIME t) {
+    return static_cast<int64_t>((uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime);
+  };
+  stamp.exists = true;
+  // Windows keeps no inode change time: a file made anew has a new creation time.
+  stamp.file = static_cast<uint64_t>(ticks(data.ftCreationTime));
+  stamp.modified_ns = ticks(data.ftLastWriteTime) * 100;
+  stamp.size = static_cast<int64_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+  return stamp;
 }
 
 DosAnswer dos_close_file(uint16_t handle) {
