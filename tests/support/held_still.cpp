@@ -49,14 +49,19 @@ long long HeldStill::bytes_read() const {
 }
 
 std::string act_mid_input(pid_t pid, long long input, const std::function<void()>& act) {
+  return act_between(pid, 256 * 1024, input / 2, act);
+}
+
+std::string act_between(pid_t pid, long long from, long long until,
+                        const std::function<void()>& act) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (;;) {
     {
       HeldStill held(pid);
       if (!held.stopped()) return "the program ended first";
       const long long read = held.bytes_read();
-      if (read >= input / 2) return "the program was past the half of its input";
-      if (read >= 256 * 1024) {
+      if (read >= until) return "the program was past " + std::to_string(until) + " bytes";
+      if (read > from) {
         act();
         return "";
       }
