@@ -208,10 +208,10 @@ TEST_F(WineRun, ASecondRunInTheDirectoryIsRefusedBeforeItTouchesAnyFile) {
   tree_.write(L"a.txt", "");
   tree_.write(L"veltmora.out", "old.txt\r\n");
   write_earlier_lists(tree_);
-  windows_test::StartedChild first(
-      L"\"" + windows_test::veltmora_exe() +
-          L"\" a.txt >nul & echo started>started.tmp & set /p line= & rem",
-      tree_.path());
+  windows_test::StartedChild first(L"\"" + windows_test::veltmora_exe() +
+                                       L"\" a.txt >nul & echo started>started.tmp & set /p line= & "
+                                       L"dir a.txt /b /o:n >veltmora.out & rem",
+                                   tree_.path());
   ASSERT_TRUE(wait_for_file(tree_, L"started.tmp"));
   ChildResult refused = run_veltmora(tree_, L"*.txt");
   EXPECT_EQ(refused.exit_code, 1u) << refused.standard_output;
@@ -220,7 +220,8 @@ TEST_F(WineRun, ASecondRunInTheDirectoryIsRefusedBeforeItTouchesAnyFile) {
   EXPECT_EQ(tree_.read(L"veltmora.out"), "old.txt\r\n");
   expect_earlier_lists(tree_);
 
-  EXPECT_EQ(first.finish().exit_code, 0u);
+  ChildResult first_end = first.finish();
+  EXPECT_EQ(first_end.exit_code, 0u) << first_end.standard_output;
   ChildResult after = run_veltmora(tree_, L"a.txt");
   EXPECT_EQ(after.exit_code, 0u) << after.standard_output;
   EXPECT_EQ(tree_.read(L"veltmora.aut"), "exe \"a.txt\"\r\n");
