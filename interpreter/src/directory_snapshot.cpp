@@ -12,7 +12,7 @@
 
 namespace veltmora::cmd {
 
-bool DirectorySnapshot::read(int fd) {
+bool DirectorySnapshot::read(int fd, std::size_t more) {
   const int own = ::dup(fd);
   if (own < 0) return false;
   DIR* listing = ::fdopendir(own);
@@ -26,7 +26,7 @@ bool DirectorySnapshot::read(int fd) {
     entries_.push_back({found->d_ino, keep(found->d_name), no_index, no_index, found->d_type});
   }
   ::closedir(listing);
-  make_room(entries_.size());
+  make_room(entries_.size() + std::min(entries_.size(), more));
   // Back to front, so that each chain of equal folded names runs in directory order.
   for (std::uint32_t i = static_cast<std::uint32_t>(entries_.size()); i-- > 0;) {
     Name& slot = name(entries_[i].name);
@@ -54,8 +54,8 @@ std::size_t DirectorySnapshot::position(std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (slot.name == no_index ||
-        (slot.hash == hash && platform::equal_folded(text(names_[slot.name].key), folded_)))
+    if (slot.key == no_index ||
+        (slot.hash == hash && platform::equal_folded(bytes_.data() + slot.key, folded_)))
       return at;
   }
 }
@@ -65,34 +65,33 @@ void DirectorySnapshot::make_room(std::size_t count) {
   if (wanted <= slots_.size()) return;
   std::vector<Slot> slots(wanted);
   for (const Slot& slot : slots_) {
-    if (slot.name == no_index) continue;
+    if (slot.key == no_index) continue;
     std::size_t at = slot.hash & (wanted - 1);
-    while (slots[at].name != no_index) at = (at + 1) & (wanted - 1);
+    while (slots[at].key != no_index) at = (at + 1) & (wanted - 1);
     slots[at] = slot;
   }
   slots_ = std::move(slots);
-  names_.reserve(count);
 }
 
 std::uint32_t DirectorySnapshot::find_folded(std::string_view name) const {
   if (slots_.empty()) return no_index;
   const Slot& slot = slots_[position(fold(name))];
-  return slot.name == no_index ? no_index : names_[slot.name].name.first;
+  return slot.key == no_index ? no_index : slot.name.first;
 }
 
 bool DirectorySnapshot::known(std::string_view name) const {
-  return !slots_.empty() && slots_[position(fold(name))].name != no_index;
+  return !slots_.empty() && slots_[position(fold(name))].key != no_index;
 }
 
 DirectorySnapshot::Name& DirectorySnapshot::name(Text kept) {
-  make_room(names_.size() + 1);
+  make_room(names_ + 1);
   const std::uint32_t hash = fold(text(kept));
   Slot& slot = slots_[position(hash)];
-  if (slot.name == no_index) {
-    slot = {hash, static_cast<std::uint32_t>(names_.size())};
-    names_.push_back({kept, {}});
+  if (slot.key == no_index) {
+    slot = {hash, kept.at, {}};
+    ++names_;
   }
-  return names_[slot.name].name;
+  return slot.name;
 }
 
 std::uint32_t DirectorySnapshot::find(std::string_view name) const {

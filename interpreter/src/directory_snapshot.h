@@ -32,8 +32,10 @@ class DirectorySnapshot {
     unsigned char type = 0;                     // DT_REG, DT_DIR, ... or DT_UNKNOWN
   };
 
-  // Reads the directory open at `fd` (the descriptor stays open). False when it cannot be read.
-  bool read(int fd);
+  // Reads the directory open at `fd` (the descriptor stays open), with room
+  // for up to `more` names besides (never more than it holds). False when it
+  // cannot be read.
+  bool read(int fd, std::size_t more);
 
   // One folded name: the entries that have it, and the plan entry whose new
   // name it is.
@@ -53,7 +55,7 @@ class DirectorySnapshot {
   // holds until the next name is added.
   Name& name(Text kept);
   // Room for `count` names more, so that adding them never rehashes.
-  void expect_names(std::size_t count) { make_room(names_.size() + count); }
+  void expect_names(std::size_t count) { make_room(names_ + count); }
 
   Entry& entry(std::uint32_t index) { return entries_[index]; }
   const Entry& entry(std::uint32_t index) const { return entries_[index]; }
@@ -70,10 +72,7 @@ class DirectorySnapshot {
  private:
   struct Slot {
     std::uint32_t hash = 0;
-    std::uint32_t name = no_index;  // in names_
-  };
-  struct NameRecord {
-    Text key;  // one spelling of the name
+    std::uint32_t key = no_index;  // where one spelling of it is; no_index in a free slot
     Name name;
   };
 
@@ -83,7 +82,7 @@ class DirectorySnapshot {
 
   std::vector<char> bytes_;
   std::vector<Entry> entries_;
-  std::vector<NameRecord> names_;
+  std::size_t names_ = 0;
   std::vector<Slot> slots_;     // open addressing, a power of two long, at most half full
   mutable std::string folded_;  // reused for each lookup, so that none allocates
 };

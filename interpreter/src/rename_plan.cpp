@@ -90,6 +90,7 @@ struct Workspace {
   DirectorySnapshot snapshot;
   std::vector<std::uint32_t> entries;  // in line order
   std::size_t next_temporary = 1;
+  bool path_fits = false;      // the undo list can name the directory
   bool probed = false;         // one name's number compared with stat's
   bool numbers_agree = false;  // and they were the same
 };
@@ -140,7 +141,9 @@ class Checker {
     std::string real_path = real != nullptr ? real : path;
     std::free(real);
     Workspace work;
-    if (!work.snapshot.read(fd)) {
+    work.path_fits = fits_undo_list(real_path);
+    // Each new name here renames a name here, so the names at most double.
+    if (!work.snapshot.read(fd, list_.renames.size())) {
       ::close(fd);
       return no_index;
     }
@@ -215,11 +218,11 @@ class Checker {
                                                   : "Pfad nicht gefunden - ") +
                                       printable(source));
     const PlanDirectory& place = plan_.directories[directory];
-    if (!fits_undo_list(place.path))
+    Workspace& work = work_[directory];
+    if (!work.path_fits)
       return problem(rename.line,
                      "Pfad nicht in einer Liste darstellbar - " + printable(place.path));
 
-    Workspace& work = work_[directory];
     std::uint32_t found = work.snapshot.find(name);
     if (found == no_index && work.snapshot.find_folded(name) != no_index) {
       // Another spelling exists: the shared case-blind rule picks which one.
