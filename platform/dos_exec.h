@@ -38,4 +38,16 @@ std::string command_tail_text(FarPtr tail);
 // 5 access denied, 8 not enough memory, 11 bad format).
 DosAnswer dos_exec(FarPtr path, FarPtr parameters);
 
+// How a program that DOS 4Bh ran ended, in AH of DOS 4Dh's answer.
+namespace termination_type {
+inline constexpr uint8_t normal = 0;
+inline constexpr uint8_t ctrl_c = 1;
+inline constexpr uint8_t critical_error = 2;
+}  // namespace termination_type
+
+// DOS 4Dh, get return code: how the last program that DOS 4Bh ran ended, in
+// the high byte (termination_type), and its exit code in the low byte. As in
+// DOS, the answer is given once; a second call gives 0.
+DosAnswer dos_get_return_code();
+
 }  // namespace platform

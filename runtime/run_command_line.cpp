@@ -12,6 +12,7 @@
 #include "runtime/command_line_memory.h"
 #include "runtime/console.h"
 #include "runtime/ctrl_break_setting.h"
+#include "runtime/keyboard_hook.h"
 #include "runtime/program_image.h"
 #include "runtime/raise_error.h"
 #include "runtime/run_handlers.h"
@@ -35,6 +36,8 @@ constexpr uint16_t default_path_offset = 0x01C0;
 constexpr std::string_view interpreter_switch = "/C ";
 constexpr std::string_view default_interpreter = "\\COMMAND.COM";
 constexpr std::string_view comspec_name = "COMSPEC=";
+// 0 found, 1 nothing found, as dir's exit codes go; from 2 on a failure.
+constexpr uint8_t failed_command_exit_code = 2;
 
 FarPtr in_data_segment(uint16_t offset) {
   return FarPtr{static_cast<uint16_t>(platform::psp_segment() + data_segment_paragraphs), offset};
@@ -121,6 +124,21 @@ void take_state_back() {
   take_ctrl_break_setting();
 }
 
+// A command ended by the interrupt key (or ended because the run was asked
+// to end) is a break, which the next poll takes; one that ended abnormally,
+// or whose exit code says it failed, has made no listing to go on with.
+void judge_command_end(uint16_t return_code) {
+  auto type = static_cast<uint8_t>(return_code >> 8);
+  auto exit_code = static_cast<uint8_t>(return_code & 0xFF);
+  if (type == platform::termination_type::ctrl_c) {
+    keyboard_requests.break_request.store(1);
+    keyboard_requests.pending.store(1, std::memory_order_release);
+    return;
+  }
+  if (type != platform::termination_type::normal || exit_code >= failed_command_exit_code)
+    raise_error(error::illegal_function_call);
+}
+
 }  // namespace
 
 void run_command_line(Text&& command) {
@@ -137,9 +155,11 @@ void run_command_line(Text&& command) {
   take_state_back();
   take_memory_back(given_back);
 
-  if (load.ok()) return;
-  raise_error(load.error == platform::dos_error::not_enough_memory ? error::out_of_memory
-                                                                   : error::illegal_function_call);
+  if (!load.ok())
+    raise_error(load.error == platform::dos_error::not_enough_memory
+                    ? error::out_of_memory
+                    : error::illegal_function_call);
+  judge_command_end(platform::dos_get_return_code().value);
 }
 
 }  // namespace runtime

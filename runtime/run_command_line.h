@@ -12,7 +12,9 @@ inline constexpr size_t max_command_length = 124;
 // setting and vectors put aside for the time of it. Returns when the
 // interpreter has ended. A command over 124 bytes and a load that fails are
 // error 5, a load without enough memory error 7; a load's error is raised
-// only once the run's state is back.
+// only once the run's state is back. How the interpreter ended is asked of
+// DOS 4Dh: ended by the interrupt key, it leaves a break for the next poll;
+// ended abnormally, or with an exit code of 2 or more, it is error 5.
 void run_command_line(Text&& command);
 
 }  // namespace runtime

@@ -1,5 +1,5 @@
 // The real program on real files and real faults. COMSPEC names a command
-// that writes nothing, so each test's own listing file is what is read.
+// that makes each test's own listing file its own, so that one is read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@ test_support::ChildResult run_program(const TempDirectory& directory,
   test_support::ChildRun run;
   run.arguments = {"*.txt"};
   run.directory = directory.path();
-  run.environment = {"COMSPEC=/bin/true"};
+  run.environment = {"COMSPEC=" VELTMORA_KEEP_LISTING};
   if (limit_file_size.empty()) return test_support::run_child(VELTMORA_BINARY, run);
   // The size limit is set by the shell, then the program replaces it.
   run.arguments = {"-c", "ulimit -f " + limit_file_size + " && exec " VELTMORA_BINARY " '*.txt'"};

@@ -110,6 +110,7 @@ struct TailCase {
   const char* name;
   std::vector<std::string> arguments;
   std::vector<std::string> listed;
+  bool refused = false;  // by the interpreter: the run fails before any list
 };
 
 void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
@@ -141,6 +142,18 @@ TEST_P(BinaryHostileNames, ListsEachNameOnceByteForByteAndRunsNothing) {
   run.directory = work();
   run.environment = {"COMSPEC"};  // unset: the bundled interpreter
   test_support::ChildResult result = test_support::run_child(VELTMORA_BINARY, run);
+  if (c.refused) {
+    EXPECT_EQ(result.exit_status, 1) << result.standard_output;
+    EXPECT_NE(result.standard_output.find("\r\nUnzul\x84ssiger Funktionsaufruf in Zeile"),
+              std::string::npos)
+        << result.standard_output;
+    // Empty, or not made at all where an open quote swallowed the target.
+    EXPECT_EQ(root_.read("work/veltmora.out"), "");
+    auto after = snapshot(root_.path());
+    after.erase("work/veltmora.out");
+    EXPECT_EQ(after, before) << "a list was made, or a file appeared, went or changed";
+    return;
+  }
   EXPECT_EQ(result.exit_status, 0) << result.standard_output;
 
   EXPECT_EQ(root_.read("work/veltmora.out"), lines_of(c.listed, listing_line, false));
@@ -171,11 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"Semicolons", {"*;*"}, {"a;touch pwned", "semi;colon"}},
                       TailCase{"LeadingDash", {"-rf"}, {"-rf"}},
                       TailCase{"QuoteInName", {"?q?.txt"}, {"\"q\".txt"}},
-                      // Refused by the interpreter, which then leaves an empty listing.
-                      TailCase{"BareAmpersand", {"*&*"}, nothing},
-                      TailCase{"Chaining", {"x & touch pwned"}, nothing},
-                      TailCase{"Pipe", {"x | touch pwned"}, nothing},
-                      TailCase{"InputRedirection", {"x < in"}, nothing},
+                      // Refused by the interpreter, which then leaves an empty
+                      // listing, from which no list is made.
+                      TailCase{"BareAmpersand", {"*&*"}, nothing, true},
+                      TailCase{"Chaining", {"x & touch pwned"}, nothing, true},
+                      TailCase{"Pipe", {"x | touch pwned"}, nothing, true},
+                      TailCase{"InputRedirection", {"x < in"}, nothing, true},
+                      TailCase{"UnclosedQuote", {"\"x"}, nothing, true},
                       // Ordinary words for the interpreter, matching no name.
                       TailCase{"SemicolonCommand", {"x; touch pwned"}, nothing},
                       TailCase{"Backticks", {"`touch pwned`"}, nothing},

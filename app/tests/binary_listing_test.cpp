@@ -19,8 +19,9 @@ const std::string illegal_function_call = "Unzul\x84ssiger Funktionsaufruf";
 
 // A shell script that writes each argument in brackets into a file.
 std::string argument_writer(const TempDirectory& directory, const std::string& output) {
+  // The listing the test wrote becomes the command's own.
   directory.write("writer.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " +
-                                   directory.file(output) + "\n");
+                                   directory.file(output) + "\ntouch -c veltmora.out\n");
   ::chmod(directory.file("writer.sh").c_str(), 0755);
   return directory.file("writer.sh");
 }
@@ -157,20 +158,28 @@ TEST_F(BinaryListingInTerminal, TheBundledInterpretersMessageStandsBetweenBanner
   EXPECT_EQ(rows[7], "$");
 }
 
-TEST_F(BinaryListingInTerminal, TheInterruptKeyEndsTheInterpreterAndTheRunGoesOn) {
+// The interrupt key ends the interpreter, and with it the run: a listing the
+// interrupted command left is never made into lists.
+TEST_F(BinaryListingInTerminal, TheInterruptKeyEndsTheInterpreterAndTheRun) {
   directory_.write("slow.sh",
                    "#!/bin/sh\n: > veltmora.out\ntouch started\nsleep 10\ntouch slept\n");
   ::chmod(directory_.file("slow.sh").c_str(), 0755);
+  directory_.write("veltmora.aus", "earlier list");
   test_support::TmuxPane pane(80, 25, directory_.path());
   pane.run("COMSPEC=" + directory_.file("slow.sh") +
            " " VELTMORA_BINARY " '*.txt'; echo $? > status; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("started")));
   pane.send_keys("C-c");
+  ASSERT_TRUE(
+      pane.wait_for_text("Beliebige Taste zum Fortsetzen dr\xC3\xBC"
+                         "cken"));
+  EXPECT_TRUE(pane.wait_for_text("*Unterbrochen*"));
+  pane.send_keys("x");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
   EXPECT_FALSE(directory_.exists("slept"));
-  // The key was the interpreter's: the run itself was not interrupted.
-  EXPECT_EQ(directory_.read("status"), "0\n");
-  EXPECT_TRUE(pane.wait_for_text("Dateien: 0"));
+  EXPECT_EQ(directory_.read("status"), "130\n");
+  EXPECT_EQ(directory_.read("veltmora.aus"), "earlier list");
+  EXPECT_FALSE(directory_.exists("veltmora.aur"));
 }
 
 }  // namespace

@@ -23,7 +23,12 @@ struct PlantedCase {
   const char* name;
   const char* work_file;
   enum Kind { link_outside, dangling_link, read_only_link_outside, fifo, device } kind;
+  // A planted listing other than a device is refused by the interpreter
+  // already, a failed command; a planted list by the program's opening.
+  const char* report = "Pfad-/Datei-Zugriffsfehler";
 };
+
+constexpr const char* failed_command = "Unzul\x84ssiger Funktionsaufruf";
 
 class BinaryPlantedFile : public ::testing::TestWithParam<PlantedCase> {};
 
@@ -58,7 +63,7 @@ TEST_P(BinaryPlantedFile, IsAccessDeniedAndNothingGoesThroughIt) {
   test_support::ChildResult result = test_support::run_child("/usr/bin/timeout", run);
   EXPECT_EQ(result.exit_status, 1) << result.standard_output << result.standard_error;
   EXPECT_NE(
-      result.standard_output.find("\r\nPfad-/Datei-Zugriffsfehler" + test_support::location_clause),
+      result.standard_output.find("\r\n" + std::string(c.report) + test_support::location_clause),
       std::string::npos)
       << result.standard_output;
   EXPECT_EQ(outside.read("target"), "outside bytes\r\n");
@@ -76,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedCase{"AusListLinkedOutside", "veltmora.aus", PlantedCase::link_outside},
         PlantedCase{"AutListDanglingLink", "veltmora.aut", PlantedCase::dangling_link},
         PlantedCase{"ListingLinkedToAReadOnlyFile", "veltmora.out",
-                    PlantedCase::read_only_link_outside},
-        PlantedCase{"ListingAFifo", "veltmora.out", PlantedCase::fifo},
+                    PlantedCase::read_only_link_outside, failed_command},
+        PlantedCase{"ListingAFifo", "veltmora.out", PlantedCase::fifo, failed_command},
         PlantedCase{"AurListAFifo", "veltmora.aur", PlantedCase::fifo},
         PlantedCase{"ListingADevice", "veltmora.out", PlantedCase::device}),
     [](const ::testing::TestParamInfo<PlantedCase>& info) { return info.param.name; });

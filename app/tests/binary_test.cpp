@@ -39,10 +39,10 @@ class BinaryInTerminal : public ::testing::Test {
   }
 
   // Runs the program in the pane with the terminal's modes recorded before
-  // and after, and waits for it to end. The interpreter leaves the prepared
-  // empty listing as it is and writes nothing to the terminal.
+  // and after, and waits for it to end. The interpreter takes the prepared
+  // empty listing for its own and writes nothing to the terminal.
   void run_program(TmuxPane& pane) {
-    pane.run("stty -g > before; COMSPEC=/bin/true " + std::string(VELTMORA_BINARY) +
+    pane.run("stty -g > before; COMSPEC=" VELTMORA_KEEP_LISTING " " + std::string(VELTMORA_BINARY) +
              " '*.txt'; stty -g > after; touch ended");
     ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
   }

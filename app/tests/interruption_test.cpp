@@ -21,13 +21,16 @@ const Key pause_key{platform::scan::num_lock, platform::shift_bits::ctrl};
 
 std::string trimmed(std::string row) { return row.erase(row.find_last_not_of(' ') + 1); }
 
-// Runs the program in a directory of its own with the listing given.
+// Runs the program in a directory of its own, where the command writes the
+// listing given.
 int run_program(const test_support::TempDirectory& directory, const std::string& listing,
                 const std::function<void()>& script) {
-  directory.write("veltmora.out", listing);
   platform::sim::SimulatedMachine machine;
   machine.current_directory = directory.path();
   platform::sim::boot(machine);
+  platform::sim::ExecScript command;
+  command.child = [&](const platform::sim::ExecCall&) { directory.write("veltmora.out", listing); };
+  platform::sim::set_exec_script(std::move(command));
   script();
   return platform::sim::run_to_end([] {
     runtime::start_up();

@@ -18,9 +18,15 @@ using platform::sim::screen_row;
 
 std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
-// The run's files go to a directory of the test's own, with an empty listing.
+// The run's files go to a directory of the test's own, where the command
+// writes an empty listing.
 struct RunDirectory {
-  RunDirectory() { directory.write("veltmora.out", ""); }
+  // After the boot, which forgets every script.
+  void let_the_command_write_the_listing() const {
+    platform::sim::ExecScript script;
+    script.child = [this](const platform::sim::ExecCall&) { directory.write("veltmora.out", ""); };
+    platform::sim::set_exec_script(std::move(script));
+  }
   test_support::TempDirectory directory;
 };
 
@@ -28,6 +34,7 @@ int run_program(platform::sim::SimulatedMachine machine) {
   RunDirectory run_directory;
   machine.current_directory = run_directory.directory.path();
   platform::sim::boot(machine);
+  run_directory.let_the_command_write_the_listing();
   return platform::sim::run_to_end([] {
     runtime::start_up();
     run_main_sequence();
@@ -71,6 +78,7 @@ TEST(MainSequence, PutsBackCtrlBreakCheckingAndEveryVector) {
   RunDirectory run_directory;
   machine.current_directory = run_directory.directory.path();
   platform::sim::boot(machine);
+  run_directory.let_the_command_write_the_listing();
   std::vector<platform::FarPtr> at_start;
   for (int v = 0; v < 256; ++v)
     at_start.push_back(platform::dos_get_vector(static_cast<uint8_t>(v)));

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <algorithm>
+
 #include "platform/ascii_case.h"
 #include "printable.h"
 
@@ -22,7 +24,8 @@ class Reader {
   }
 
   // Reads up to a blank or one of `stops` outside double quotes; the quotes
-  // themselves are dropped. An unclosed quote runs to the end of the text.
+  // themselves are dropped. An unclosed quote runs to the end of the text,
+  // and the whole command is refused for it.
   std::string read_word(std::string_view stops) {
     std::string word;
     bool quoted = false;
@@ -115,6 +118,10 @@ ParsedCommand parse_command_line(std::string_view text) {
     }
   }
   if (!have_command) refuse(parsed, Refusal::empty_command, "Kein Befehl angegeben");
+  // An open quote would swallow what follows it, a redirection appended to
+  // the command included, so the command would write somewhere else.
+  if (std::count(text.begin(), text.end(), '"') % 2 != 0)
+    refuse(parsed, Refusal::unclosed_quote, "Syntaxfehler - Anführungszeichen nicht geschlossen");
   return parsed;
 }
 

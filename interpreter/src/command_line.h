@@ -25,6 +25,7 @@ enum class Refusal {
   input_redirection,
   missing_target,
   bad_switch,
+  unclosed_quote,
 };
 
 struct ParsedCommand {

@@ -3,13 +3,16 @@
 #include "platform/dos_exec.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
 
 #include "platform/host/keyboard_reader.h"
@@ -97,10 +100,46 @@ class TerminalHandedOver {
   TerminalHandedOver& operator=(const TerminalHandedOver&) = delete;
 };
 
-void wait_for(pid_t child) {
+// How the last program ended, for DOS 4Dh.
+uint16_t return_code = 0;
+
+// A program that ends at once gets this long after SIGTERM before SIGKILL.
+constexpr auto grace = std::chrono::seconds(2);
+// The wait looks at the run's termination signals at every timer tick.
+constexpr int tick_ms = 55;
+
+// The DOS end of a Linux wait status. A child ended by SIGINT was ended by
+// the interrupt key, as a DOS program by Ctrl+C; one ended by any other
+// signal ended abnormally, for which DOS has only the critical error's end.
+uint16_t dos_return_code(int status, bool ended_for_the_run) {
+  if (ended_for_the_run || (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT))
+    return termination_type::ctrl_c << 8;
+  if (WIFSIGNALED(status)) return termination_type::critical_error << 8;
+  return static_cast<uint16_t>(WEXITSTATUS(status) & 0xFF);
+}
+
+// Waits for the child's end. A termination signal to the run ends the wait:
+// the child gets SIGTERM, and SIGKILL when it has not ended after a grace.
+uint16_t wait_for(pid_t child) {
+  int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  bool ending = false;
+  auto kill_at = std::chrono::steady_clock::time_point::max();
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    pid_t ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == child || (ended < 0 && errno != EINTR)) break;
+    if (!ending && host::termination_signal_received()) {
+      ending = true;
+      ::kill(child, SIGTERM);
+      kill_at = std::chrono::steady_clock::now() + grace;
+    }
+    if (std::chrono::steady_clock::now() >= kill_at) ::kill(child, SIGKILL);
+    // The child's end wakes the wait at once; without a pidfd the tick does.
+    pollfd end{pidfd, POLLIN, 0};
+    ::poll(&end, 1, tick_ms);
   }
+  if (pidfd >= 0) ::close(pidfd);
+  return dos_return_code(status, ending);
 }
 
 // Reads the child's report of a failed exec: 0 when the exec took place.
@@ -146,7 +185,7 @@ DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
       error = dos_error_of(fork_error);
     } else {
       int failure = exec_failure(report[0]);
-      wait_for(child);
+      return_code = wait_for(child);
       if (failure != 0)
         error = dos_error_of(failure);
       else
@@ -155,6 +194,12 @@ DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
     ::close(report[0]);
   }
   return error ? DosAnswer::failure(error) : DosAnswer::success(0);
+}
+
+DosAnswer dos_get_return_code() {
+  uint16_t code = return_code;
+  return_code = 0;
+  return DosAnswer::success(code);
 }
 
 }  // namespace platform

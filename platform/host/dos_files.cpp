@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/directory_lock.h"
 #include "platform/dos_io.h"
 #include "platform/extended_error.h"
+#include "platform/file_stamp.h"
 #include "platform/host/handle_table.h"
 #include "platform/linux_files.h"
 
@@ -54,6 +56,11 @@ DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
   int fd = open_linux_file(name, working_directory(), access_mode, &error);
   return fd < 0 ? DosAnswer::failure(error) : give_handle(fd);
 }
+
+FileStamp file_stamp(const char* name) { return linux_file_stamp(name, working_directory()); }
+
+// The descriptor stays open, and the lock held, until the process ends.
+bool lock_current_directory() { return lock_linux_directory(working_directory()) != -1; }
 
 DosAnswer dos_close_file(uint16_t handle) {
   if (!host::find_handle(handle)) return refused(dos_error::invalid_handle);

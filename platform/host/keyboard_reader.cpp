@@ -238,6 +238,21 @@ void take_signal(int signal_number) {
 
 void let_pass(int) {}
 
+// While another program runs, the terminal's interrupt key is its affair:
+// the kernel sends that SIGINT to the whole foreground. A SIGINT that a
+// process sent to the run itself is kept, and ends the wait for the program.
+void pass_or_keep_interrupt(int signal_number, siginfo_t* info, void*) {
+  if (info->si_code != SI_KERNEL) on_signal(signal_number);
+}
+
+void pass_over_interrupt() {
+  struct sigaction action {};
+  action.sa_sigaction = pass_or_keep_interrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_SIGINFO;
+  sigaction(SIGINT, &action, nullptr);
+}
+
 // Caught by a handler that does nothing rather than ignored: a program
 // started now gets the signal's default action, as an ignored signal would
 // stay ignored in it.
@@ -333,7 +348,7 @@ void suspend_keyboard() {
     state_changed.wait(lock, [] { return suspended || !reader_running; });
   }
   pass_over_signal(SIGQUIT, &saved_quit);
-  pass_over_signal(SIGINT, nullptr);
+  pass_over_interrupt();
   handed_over = 1;
   leave_raw_mode();
 }

@@ -47,7 +47,15 @@ DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
   if (free_paragraphs() < script.program_paragraphs)
     return DosAnswer::failure(dos_error::not_enough_memory);
   if (script.child) script.child(call);
+  state.return_code = script.return_code;
   return DosAnswer::success(0);
+}
+
+DosAnswer dos_get_return_code() {
+  sim::MachineState& state = sim::machine_state();
+  uint16_t code = state.return_code;
+  state.return_code = 0;
+  return DosAnswer::success(code);
 }
 
 }  // namespace platform

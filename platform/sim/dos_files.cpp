@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/directory_lock.h"
 #include "platform/extended_error.h"
+#include "platform/file_stamp.h"
 #include "platform/linux_files.h"
 #include "platform/sim/file_faults.h"
 #include "platform/sim/handle_table.h"
@@ -45,6 +47,17 @@ DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
   answer = fd < 0 ? DosAnswer::failure(error) : sim::give_handle(fd);
   sim::machine_state().file_calls.back().handle = answer.value;
   return answer;
+}
+
+bool lock_current_directory() {
+  sim::MachineState& state = sim::machine_state();
+  if (state.directory_lock >= 0) ::close(state.directory_lock);
+  state.directory_lock = lock_linux_directory(state.current_directory);
+  return state.directory_lock != -1;
+}
+
+FileStamp file_stamp(const char* name) {
+  return linux_file_stamp(name, sim::machine_state().current_directory);
 }
 
 DosAnswer dos_close_file(uint16_t handle) {

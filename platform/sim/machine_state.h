@@ -25,8 +25,10 @@ struct MachineState {
   std::vector<FileFault> file_faults;
   std::vector<FileCallRecord> file_calls;
   std::string current_directory;
+  int directory_lock = -1;  // the descriptor that holds it, closed at the next boot
 
   ExecScript exec_script;
+  uint16_t return_code = 0;  // of the last program run, until DOS 4Dh takes it
   std::vector<ExecCall> exec_calls;
   std::vector<uint16_t> resize_answers;
   size_t next_resize_answer = 0;

@@ -1,5 +1,7 @@
 #include "platform/sim/sim_machine.h"
 
+#include <unistd.h>
+
 #include "platform/keyboard_bios.h"
 #include "platform/linux_files.h"
 #include "platform/sim/handle_table.h"
@@ -18,6 +20,7 @@ MachineState& machine_state() { return state; }
 
 void boot(const SimulatedMachine& machine) {
   close_all_handles();
+  if (state.directory_lock >= 0) ::close(state.directory_lock);
   MachineState fresh;
   fresh.settings = machine;
   fresh.current_directory =

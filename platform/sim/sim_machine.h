@@ -113,6 +113,9 @@ struct ExecScript {
   // Runs in place of the program, with the machine as the program would find
   // it; it can look at vectors, screen and memory, or take memory and keep it.
   std::function<void(const ExecCall&)> child;
+  // How the program ended, as DOS 4Dh then tells: the termination type in
+  // the high byte, the exit code in the low one.
+  uint16_t return_code = 0;
 };
 
 void set_exec_script(ExecScript script);

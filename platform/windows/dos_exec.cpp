@@ -92,6 +92,19 @@ void take_cursor_from_console() {
                            static_cast<uint8_t>(std::clamp(position->column, 0, mode.columns - 1)));
 }
 
+// How the last program ended, for DOS 4Dh.
+uint16_t return_code = 0;
+
+// The interrupt key ends a console program with STATUS_CONTROL_C_EXIT, as
+// Ctrl+C ends a DOS program; an exception status is an abnormal end.
+uint16_t dos_return_code(DWORD exit_code) {
+  constexpr DWORD control_c_exit = 0xC000013A;
+  constexpr DWORD first_exception_status = 0xC0000000;
+  if (exit_code == control_c_exit) return termination_type::ctrl_c << 8;
+  if (exit_code >= first_exception_status) return termination_type::critical_error << 8;
+  return static_cast<uint16_t>(exit_code & 0xFF);
+}
+
 }  // namespace
 
 DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
@@ -120,9 +133,18 @@ DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
     return DosAnswer::failure(dos_error_of(GetLastError()));
   CloseHandle(child.hThread);
   WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD exit_code = 0;
+  GetExitCodeProcess(child.hProcess, &exit_code);
+  return_code = dos_return_code(exit_code);
   CloseHandle(child.hProcess);
   take_cursor_from_console();
   return DosAnswer::success(0);
+}
+
+DosAnswer dos_get_return_code() {
+  uint16_t code = return_code;
+  return_code = 0;
+  return DosAnswer::success(code);
 }
 
 }  // namespace platform

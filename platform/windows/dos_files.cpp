@@ -5,10 +5,14 @@
 #include <windows.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "platform/ascii_case.h"
+#include "platform/directory_lock.h"
 #include "platform/extended_error.h"
+#include "platform/file_stamp.h"
 #include "platform/windows/code_page.h"
 #include "platform/windows/handle_table.h"
 #include "platform/windows/win32_errors.h"
@@ -21,17 +25,6 @@ using windows::WindowsHandle;
 
 DosAnswer failed(bool writing) {
   return DosAnswer::failure(windows::dos_error_for_win32(GetLastError(), writing));
-}
-
-std::wstring working_directory() {
-  std::wstring path(MAX_PATH, L'\0');
-  DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data());
-  if (n > path.size()) {
-    path.resize(n);
-    n = GetCurrentDirectoryW(n, path.data());
-  }
-  path.resize(n);
-  return path;
 }
 
 uint8_t drive_of(const std::wstring& path) {
@@ -58,10 +51,10 @@ std::optional<std::string> dos_spelling_of(const std::wstring& directory) {
 std::wstring name_to_create(const char* name) {
   std::wstring path = windows::wide_of(name);
   if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return path;
-  size_t last = path.find_last_of(L"\\/:");
-  for (size_t i = last == std::wstring::npos ? 0 : last + 1; i < path.size(); ++i)
-    if (path[i] >= L'A' && path[i] <= L'Z') path[i] = static_cast<wchar_t>(path[i] + 0x20);
-  return path;
+  std::string_view bytes(name);
+  size_t last = bytes.find_last_of("\\/:");
+  size_t part = last == std::string_view::npos ? 0 : last + 1;
+  return windows::wide_of(std::string(bytes.substr(0, part)) + to_lower_ascii(bytes.substr(part)));
 }
 
 // A file opened by name must be a file on a disk: a device name (CON, NUL,
@@ -83,10 +76,14 @@ constexpr DWORD shared = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 }  // namespace
 
-uint8_t dos_get_current_drive() { return drive_of(working_directory()); }
+uint8_t dos_get_current_drive() {
+  std::error_code error;
+  return drive_of(std::filesystem::current_path(error).wstring());
+}
 
 DosAnswer dos_get_current_directory(uint8_t drive, char* buffer) {
-  std::wstring here = working_directory();
+  std::error_code error;
+  std::wstring here = std::filesystem::current_path(error).wstring();
   uint8_t current = drive_of(here);
   uint8_t asked = drive == 0 ? current : static_cast<uint8_t>(drive - 1);
   if (asked >= 26) return refused(dos_error::invalid_drive);
@@ -143,6 +140,26 @@ DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return failed(writing);
   return give_handle(file);
+}
+
+// Windows shares a directory with every program that lists it; the work
+// files are not locked there.
+bool lock_current_directory() { return true; }
+
+FileStamp file_stamp(const char* name) {
+  FileStamp stamp;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(windows::wide_of(name).c_str(), GetFileExInfoStandard, &data))
+    return stamp;
+  auto ticks = [](FILETIME t) {
+    return static_cast<int64_t>((uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime);
+  };
+  stamp.exists = true;
+  // Windows keeps no inode change time: a file made anew has a new creation time.
+  stamp.file = static_cast<uint64_t>(ticks(data.ftCreationTime));
+  stamp.modified_ns = ticks(data.ftLastWriteTime) * 100;
+  stamp.size = static_cast<int64_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+  return stamp;
 }
 
 DosAnswer dos_close_file(uint16_t handle) {

@@ -13,6 +13,7 @@
 #include "platform/sim/sim_machine.h"
 #include "platform/video_bios.h"
 #include "runtime/console.h"
+#include "runtime/interruption_poll.h"
 #include "runtime/tests/sim_run.h"
 
 namespace runtime {
@@ -137,6 +138,38 @@ TEST_F(RunCommandLine, AFailedLoadIsError7ForMemoryElseError5AfterTheStateIsBack
     // The memory was asked back before the error was raised.
     ASSERT_EQ(resize_requests().size(), 2u) << c.dos_error;
     EXPECT_EQ(resize_requests()[1].error, 0);
+  }
+}
+
+// How the interpreter ended, as DOS 4Dh tells it: a Ctrl+C end is a break
+// that the next poll takes; an abnormal end, or an exit code of 2 or more,
+// is error 5 once the run's state is back; 0 and 1 are dir's own answers.
+TEST_F(RunCommandLine, HowTheInterpreterEndedDecidesTheRun) {
+  struct Case {
+    uint16_t return_code;
+    int exit_status;
+    ReportCode shown;
+  };
+  const Case cases[] = {{0x0000, 0, 0},
+                        {0x0001, 0, 0},
+                        {0x0002, 1, error::illegal_function_call},
+                        {0x00FF, 1, error::illegal_function_call},
+                        {0x0100, 130, 0},
+                        {0x0200, 1, error::illegal_function_call}};
+  for (const Case& c : cases) {
+    script_.return_code = c.return_code;
+    bool went_on = false;
+    testing::SimRun result = run("dir", [&] {
+      interruption_poll();
+      went_on = true;
+    });
+    EXPECT_EQ(result.exit_status, c.exit_status) << c.return_code;
+    EXPECT_EQ(result.error_shown(), c.shown) << c.return_code;
+    EXPECT_EQ(went_on, c.exit_status == 0) << c.return_code;
+    if (c.exit_status == 130) {
+      EXPECT_EQ(result.output.find(message_text(report::interruption)), 0u) << result.output;
+    }
+    ASSERT_EQ(resize_requests().size(), 2u) << c.return_code;
   }
 }
 
