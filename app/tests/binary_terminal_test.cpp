@@ -76,7 +76,10 @@ class BinaryTerminal : public ::testing::Test {
                then);
     }
     ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
-    ASSERT_TRUE(pane.wait_for_text(version_line));
+    // Without job control the run is to be held soon, before it is far.
+    if (job_control) {
+      ASSERT_TRUE(pane.wait_for_text(version_line));
+    }
   }
 
   int program_pid() { return std::stoi(directory_.read("pid")); }
@@ -97,6 +100,7 @@ class BinaryTerminal : public ::testing::Test {
           test_support::pause_mid_input(pid, listing_bytes(), [&] { pane.send_keys("C-s"); });
       EXPECT_EQ(failure, "");
       held_at_ = test_support::bytes_read_by(pid);
+      EXPECT_TRUE(pane.wait_for_text(version_line));
       return failure.empty();
     }
     // The interpreter has ended and the lists are being written: keys are
@@ -125,7 +129,7 @@ class BinaryTerminal : public ::testing::Test {
     const pid_t pid = program_pid();
     const long long going_on = held_at_ + 64 * 1024;
     if (!job_control) {
-      ASSERT_EQ(test_support::act_between(pid, going_on, listing_bytes() * 3 / 4,
+      ASSERT_EQ(test_support::act_between(pid, going_on, listing_bytes() / 16 * 15,
                                           [&] { pane.send_keys("C-c"); }),
                 "")
           << "the key did not end the pause";
