@@ -223,6 +223,7 @@ TEST_P(BinaryTerminalSize, ShowsTheChildsLinesTheReportAndThePrompt) {
   EXPECT_EQ(directory_.read("after"), directory_.read("before"));
   EXPECT_EQ(pane.pane_value("cursor_flag"), "1");
   EXPECT_TRUE(pane.wait_for_text(prompt));
+  ASSERT_TRUE(pane.wait_for_prompt());
   rows = pane.rows();
   // The line end after the key scrolls the prompt up by one row.
   EXPECT_EQ(rows[prompt_row], "$");
@@ -290,6 +291,7 @@ TEST_F(BinaryTerminal, ANarrowTerminalShowsTheBannerLinesWhole) {
   TmuxPane pane(60, 20, directory_.path());
   pane.run("COMSPEC=" VELTMORA_KEEP_LISTING " " + program() + " '*.txt'; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
+  ASSERT_TRUE(pane.wait_for_prompt());
   std::vector<std::string> rows = pane.rows();
   EXPECT_EQ(rows[0], "VELTMORA - Rename Liste erzeugen.");
   EXPECT_EQ(rows[1], version_line);

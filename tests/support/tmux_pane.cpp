@@ -87,6 +87,19 @@ bool TmuxPane::wait_for_text(const std::string& text, int timeout_ms) {
   return false;
 }
 
+bool TmuxPane::wait_for_prompt(int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<std::string> lines = rows();
+    const int row = cursor_row();
+    if (row >= 0 && row < static_cast<int>(lines.size()) && lines[row] == "$" &&
+        cursor_column() == 2)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 std::vector<std::string> TmuxPane::rows() {
   std::vector<std::string> lines;
   std::istringstream in(tmux("capture-pane -p -t 0"));
