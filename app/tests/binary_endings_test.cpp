@@ -9,13 +9,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -135,18 +133,6 @@ void expect_failure_report(const std::string& out, const std::string& message) {
   EXPECT_EQ(out.substr(head.size() + 9), "\r\n");
 }
 
-// Waits until a list has grown past its first write-out: the generation is under way.
-bool wait_for_growth(const TempDirectory& directory, List list) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  struct stat info {};
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (::stat(directory.file(list_files[list]).c_str(), &info) == 0 && info.st_size > 0)
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
 // Enough names that the lists take a second or more to write.
 constexpr int long_listing = 2000000;
 
@@ -250,22 +236,27 @@ class BinarySignalInTerminal : public ::testing::Test {
   void SetUp() override {
     if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   }
+
+  // A script writes its process number to ./pid and becomes the program. It
+  // runs under a shell without job control, so that holding the program
+  // still does not make the interactive shell take the terminal back.
+  void start(test_support::TmuxPane& pane, const std::string& interpreter) {
+    directory_.write("start", "echo $$ > pid.tmp && mv pid.tmp pid && exec " +
+                                  std::string(VELTMORA_BINARY) + " \"*\"\n");
+    pane.run("stty -g > before; COMSPEC=" + interpreter +
+             " sh -c 'sh ./start; exit $?'; echo $? > status; stty -g > after; touch ended");
+  }
+
   TempDirectory directory_;
 };
 
 TEST_F(BinarySignalInTerminal, GivesTheTerminalBackInItsModesAndTheShellTakesInput) {
   write_listing(directory_, long_listing);
   test_support::TmuxPane pane(80, 25, directory_.path());
-  // The shell writes its process number and becomes the program.
-  pane.run("stty -g > before; COMSPEC=" VELTMORA_KEEP_LISTING
-           " sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
-           std::string(VELTMORA_BINARY) +
-           " \"*\"'; echo $? > status; stty -g > after; touch ended");
+  start(pane, VELTMORA_KEEP_LISTING);
   ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
-  ASSERT_TRUE(wait_for_growth(directory_, aut));
-  const pid_t pid = std::stoi(directory_.read("pid"));
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  ASSERT_TRUE(pane.wait_for_file(directory_.file("ended"), 20000));
+  signal_mid_listing(std::stoi(directory_.read("pid")), SIGTERM, directory_);
+  ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
   EXPECT_EQ(directory_.read("status"), "130\n");
   EXPECT_EQ(directory_.read("before"), directory_.read("after"));
   EXPECT_TRUE(pane.wait_for_text("*Unterbrochen*"));
@@ -290,15 +281,25 @@ TEST_F(BinarySignalInTerminal, ACrashStillGivesTheTerminalBack) {
       std::remove(directory_.file(left).c_str());
     write_listing(directory_, long_listing);
     test_support::TmuxPane pane(80, 25, directory_.path());
-    pane.run(
-        "stty -g > before; COMSPEC=$PWD/lines sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
-        std::string(VELTMORA_BINARY) + " \"*\"'; echo $? > status; stty -g > after; touch ended");
+    start(pane, "$PWD/lines");
     ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
-    ASSERT_TRUE(wait_for_growth(directory_, aut));
-    EXPECT_EQ(pane.pane_value("scroll_region_lower"), "23") << crash << ": the window has scrolled";
-    EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << crash << ": the run hides the cursor";
-    ASSERT_EQ(::kill(std::stoi(directory_.read("pid")), crash), 0);
-    ASSERT_TRUE(pane.wait_for_file(directory_.file("ended"), 20000));
+    const pid_t pid = std::stoi(directory_.read("pid"));
+    const auto listing_bytes =
+        static_cast<long long>(std::filesystem::file_size(directory_.file("veltmora.out")));
+    // In the middle of its listing the window has scrolled and the cursor is
+    // hidden; then a pause holds the run for the crash.
+    ASSERT_EQ(
+        test_support::pause_mid_input(pid, listing_bytes,
+                                      [&] {
+                                        EXPECT_EQ(pane.pane_value("scroll_region_lower"), "23")
+                                            << crash << ": the window has scrolled";
+                                        EXPECT_EQ(pane.pane_value("cursor_flag"), "0")
+                                            << crash << ": the run hides the cursor";
+                                        pane.send_keys("C-s");
+                                      }),
+        "");
+    ASSERT_EQ(::kill(pid, crash), 0);
+    ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
     EXPECT_EQ(directory_.read("status"), std::to_string(128 + crash) + "\n");
     EXPECT_EQ(directory_.read("before"), directory_.read("after")) << crash;
     EXPECT_EQ(pane.pane_value("cursor_flag"), "1") << crash;

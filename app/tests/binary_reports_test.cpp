@@ -4,15 +4,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "tests/support/child_process.h"
 #include "tests/support/held_still.h"
+#include "tests/support/process_state.h"
 #include "tests/support/report_text.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_directory.h"
@@ -120,7 +119,10 @@ TEST_F(BinaryReportInTerminal, EmptyLineReportEmptyLinePromptAndAKeyEndsIt) {
   EXPECT_EQ(rows[5].size(), 80u);
   EXPECT_EQ(rows[7], "");
   EXPECT_EQ(rows[8], prompt_on_terminal);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Waiting for the key: it wakes at tick after tick and waits on.
+  const pid_t pid = std::stoi(directory_.read("pid"));
+  EXPECT_TRUE(test_support::wait_for_sleeps(pid, test_support::sleeps_of(pid), 5));
+  EXPECT_TRUE(test_support::is_running(pid));
   EXPECT_FALSE(directory_.exists("ended"));
   pane.send_keys("Space");
   EXPECT_EQ(wait_for_end(pane), 1);

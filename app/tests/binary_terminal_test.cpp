@@ -7,12 +7,15 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/held_still.h"
+#include "tests/support/process_state.h"
 #include "tests/support/report_text.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
@@ -55,61 +58,90 @@ class BinaryTerminal : public ::testing::Test {
     for (int i = 0; i < 4000000; ++i) out << "Zu viele Dateien\r\n";
   }
 
-  // Starts the program as the pane's job, its process number in "pid"; the
-  // shell carries out then after it.
-  void start_long_run(TmuxPane& pane, const std::string& then = "") {
+  // Starts the program with its process number in "pid"; the shell carries
+  // out then after it. With job control the program is the pane's job, so
+  // that the terminal's keys and fg stop and continue it. Without, it runs
+  // under a shell without job control, so that the test can hold it still
+  // (SIGSTOP) without the interactive shell taking the terminal back.
+  void start_long_run(TmuxPane& pane, const std::string& then, bool job_control) {
     write_long_listing();
-    pane.run("stty -g > before; COMSPEC=" VELTMORA_KEEP_LISTING
-             " sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && "
-             "exec " +
-             program() + " \"*.txt\"'" + then);
+    if (job_control) {
+      pane.run("stty -g > before; COMSPEC=" VELTMORA_KEEP_LISTING
+               " sh -c 'echo $$ > pid.tmp && mv pid.tmp pid && exec " +
+               program() + " \"*.txt\"'" + then);
+    } else {
+      directory_.write("start",
+                       "echo $$ > pid.tmp && mv pid.tmp pid && exec " + program() + " \"*.txt\"\n");
+      pane.run("stty -g > before; COMSPEC=" VELTMORA_KEEP_LISTING " sh -c 'sh ./start; exit $?'" +
+               then);
+    }
     ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
     ASSERT_TRUE(pane.wait_for_text(version_line));
-    // The interpreter has ended and the lists are being written: keys are
-    // the program's now, not the interpreter's terminal's.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    struct stat info {};
-    while ((::stat(directory_.file("veltmora.aut").c_str(), &info) != 0 || info.st_size == 0) &&
-           std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_GT(info.st_size, 0);
   }
 
   int program_pid() { return std::stoi(directory_.read("pid")); }
 
-  // Held by the pause (Ctrl+S): the program's main thread sleeps on and on.
-  bool wait_until_held(TmuxPane& pane) {
-    pane.send_keys("C-s");
-    const std::string stat = "/proc/" + std::to_string(program_pid()) + "/stat";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int sleeping = 0;
-    while (sleeping < 20 && std::chrono::steady_clock::now() < deadline) {
-      std::ifstream in(stat);
-      std::string pid, name, state;
-      in >> pid >> name >> state;
-      sleeping = state == "S" ? sleeping + 1 : 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return sleeping >= 20;
+  long long listing_bytes() {
+    return static_cast<long long>(std::filesystem::file_size(directory_.file("veltmora.out")));
   }
 
-  // A key read raw, without Enter, ends the pause: the main thread runs.
-  bool wait_until_running() {
-    const std::string stat = "/proc/" + std::to_string(program_pid()) + "/stat";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::ifstream in(stat);
-      std::string pid, name, state;
-      in >> pid >> name >> state;
-      if (state == "R") return true;
+  // Held by the pause (Ctrl+S): the program's main thread sleeps tick after
+  // tick and reads nothing more. Without job control the key goes in while
+  // the program stands still in the first half of its listing, so that it
+  // lands mid-run however fast the run goes; with job control, once the
+  // lists are being written.
+  bool wait_until_held(TmuxPane& pane, bool job_control) {
+    const pid_t pid = program_pid();
+    if (!job_control) {
+      std::string failure =
+          test_support::pause_mid_input(pid, listing_bytes(), [&] { pane.send_keys("C-s"); });
+      EXPECT_EQ(failure, "");
+      held_at_ = test_support::bytes_read_by(pid);
+      return failure.empty();
+    }
+    // The interpreter has ended and the lists are being written: keys are
+    // the program's now, not the interpreter's terminal's.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    struct stat info {};
+    while ((::stat(directory_.file("veltmora.aut").c_str(), &info) != 0 || info.st_size == 0) &&
+           std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    pane.send_keys("C-s");
+    while (std::chrono::steady_clock::now() < deadline) {
+      const long long read = test_support::bytes_read_by(pid);
+      if (!test_support::wait_for_sleeps(pid, test_support::sleeps_of(pid), 20)) return false;
+      if (test_support::bytes_read_by(pid) == read) {
+        held_at_ = read;
+        return true;
+      }
     }
     return false;
   }
 
-  // Ends a long run early: the interrupt key, the prompt, one more key.
+  // A key read raw, without Enter, ends the pause: the program reads on.
+  // Without job control the interrupt key then goes in while the program
+  // stands still with most of its listing still to read.
+  void going_on_then_interrupt(TmuxPane& pane, bool job_control) {
+    const pid_t pid = program_pid();
+    const long long going_on = held_at_ + 64 * 1024;
+    if (!job_control) {
+      ASSERT_EQ(test_support::act_between(pid, going_on, listing_bytes() * 3 / 4,
+                                          [&] { pane.send_keys("C-c"); }),
+                "")
+          << "the key did not end the pause";
+    } else {
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (test_support::bytes_read_by(pid) <= going_on &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_GT(test_support::bytes_read_by(pid), going_on) << "the key did not end the pause";
+      pane.send_keys("C-c");
+    }
+    interrupt_and_end(pane);
+  }
+
+  // Ends a long run early once the interrupt key is in: the prompt, one more key.
   void interrupt_and_end(TmuxPane& pane) {
-    pane.send_keys("C-c");
     ASSERT_TRUE(pane.wait_for_text(prompt, 60000));
     std::vector<std::string> rows = pane.rows();
     EXPECT_EQ(rows[4], "*Unterbrochen*");
@@ -141,6 +173,7 @@ class BinaryTerminal : public ::testing::Test {
   }
 
   TempDirectory directory_;
+  long long held_at_ = 0;  // the bytes read when the pause held the program
 };
 
 struct TerminalCase {
@@ -331,8 +364,8 @@ class BinaryStop : public BinaryTerminal, public ::testing::WithParamInterface<S
 // the run.
 TEST_P(BinaryStop, GivesTheTerminalBackAndFgDrawsTheScreenAgain) {
   TmuxPane pane(80, 25, directory_.path());
-  start_long_run(pane);
-  ASSERT_TRUE(wait_until_held(pane));
+  start_long_run(pane, "", true);
+  ASSERT_TRUE(wait_until_held(pane, true));
   EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << shown(pane);
   if (GetParam().signal == 0)
     pane.send_keys("C-z");
@@ -357,8 +390,7 @@ TEST_P(BinaryStop, GivesTheTerminalBackAndFgDrawsTheScreenAgain) {
   EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << shown(pane);
 
   pane.send_keys("y");
-  EXPECT_TRUE(wait_until_running()) << "the key did not end the pause";
-  interrupt_and_end(pane);
+  going_on_then_interrupt(pane, true);
   expect_modes_as_before(pane, "after");
   expect_terminal_given_back(pane, 25);
 }
@@ -377,8 +409,8 @@ class BinaryFatalSignal : public BinaryTerminal, public ::testing::WithParamInte
 // whole screen as scroll region, the cursor shown where the program's stood.
 TEST_P(BinaryFatalSignal, GivesTheTerminalBackThenEndsByTheSignal) {
   TmuxPane pane(80, 25, directory_.path());
-  start_long_run(pane, "; echo $? > status");
-  ASSERT_TRUE(wait_until_held(pane));
+  start_long_run(pane, "; echo $? > status", false);
+  ASSERT_TRUE(wait_until_held(pane, false));
   EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << shown(pane);
   ASSERT_EQ(::kill(program_pid(), GetParam()), 0);
   ASSERT_TRUE(pane.wait_for_file(directory_.file("status"), 20000)) << shown(pane);
@@ -405,8 +437,8 @@ TEST_F(BinaryTerminal, AResizeDuringARunDrawsTheScreenAgain) {
   TmuxPane pane(80, 25, directory_.path());
   pane.run("seq 1 40");
   ASSERT_TRUE(pane.wait_for_text("40"));
-  start_long_run(pane);
-  ASSERT_TRUE(wait_until_held(pane));
+  start_long_run(pane, "", false);
+  ASSERT_TRUE(wait_until_held(pane, false));
   pane.resize(70, 15);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::vector<std::string> rows = pane.rows();
@@ -423,8 +455,7 @@ TEST_F(BinaryTerminal, AResizeDuringARunDrawsTheScreenAgain) {
   for (size_t r = 3; r < rows.size(); ++r) EXPECT_EQ(rows[r], "") << "row " << r;
 
   pane.send_keys("y");
-  EXPECT_TRUE(wait_until_running());
-  interrupt_and_end(pane);
+  going_on_then_interrupt(pane, false);
   EXPECT_EQ(pane.rows()[1], version_line);
   expect_modes_as_before(pane, "after");
 }

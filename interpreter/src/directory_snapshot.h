@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace veltmora::cmd {
@@ -14,18 +13,29 @@ inline constexpr std::uint32_t no_index = UINT32_MAX;
 
 // The names of one directory, read once, so that every question the plan
 // check asks of it is a hash lookup rather than a system call or a scan.
+// All names live in one block of bytes and the folded names in one flat
+// table, so a directory of a million names costs a few allocations, not
+// millions.
 class DirectorySnapshot {
  public:
-  struct Entry {
-    std::string name;
-    ino_t inode = 0;                            // as the directory gives it
-    unsigned char type = 0;                     // DT_REG, DT_DIR, ... or DT_UNKNOWN
-    std::uint32_t next_same_folded = no_index;  // the next name equal to this one ignoring case
-    std::uint32_t moved_by = no_index;          // the plan entry that renames it
+  // Where a kept name is in bytes(): `size` bytes from `at`, then a NUL.
+  struct Text {
+    std::uint32_t at = 0;
+    std::uint32_t size = 0;
   };
 
-  // Reads the directory open at `fd` (the descriptor stays open). False when it cannot be read.
-  bool read(int fd);
+  struct Entry {
+    ino_t inode = 0;  // as the directory gives it
+    Text name;
+    std::uint32_t next_same_folded = no_index;  // the next name equal to this one ignoring case
+    std::uint32_t moved_by = no_index;          // the plan entry that renames it
+    unsigned char type = 0;                     // DT_REG, DT_DIR, ... or DT_UNKNOWN
+  };
+
+  // Reads the directory open at `fd` (the descriptor stays open), with room
+  // for up to `more` names besides (never more than it holds). False when it
+  // cannot be read.
+  bool read(int fd, std::size_t more);
 
   // One folded name: the entries that have it, and the plan entry whose new
   // name it is.
@@ -41,19 +51,39 @@ class DirectorySnapshot {
   std::uint32_t find_folded(std::string_view name) const;
   // Whether the name is there, in any case, or taken as a new name.
   bool known(std::string_view name) const;
-  // The folded name, added when it is new.
-  Name& name(std::string_view name);
+  // The folded name of a kept text, added when it is new. The reference
+  // holds until the next name is added.
+  Name& name(Text kept);
   // Room for `count` names more, so that adding them never rehashes.
-  void expect_names(std::size_t count) { names_.reserve(names_.size() + count); }
+  void expect_names(std::size_t count) { make_room(names_ + count); }
 
   Entry& entry(std::uint32_t index) { return entries_[index]; }
   const Entry& entry(std::uint32_t index) const { return entries_[index]; }
 
- private:
-  const std::string& folded(std::string_view name) const;
+  // A copy of `text` beside the names, NUL-terminated.
+  Text keep(std::string_view text);
+  std::string_view text(Text kept) const { return {bytes_.data() + kept.at, kept.size}; }
+  const char* c_text(Text kept) const { return bytes_.data() + kept.at; }
+  std::string_view spelling(std::uint32_t index) const { return text(entries_[index].name); }
 
+  // The bytes every Text points into; moving them out keeps their address.
+  std::vector<char> take_bytes() { return std::move(bytes_); }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t key = no_index;  // where one spelling of it is; no_index in a free slot
+    Name name;
+  };
+
+  std::uint32_t fold(std::string_view name) const;  // into folded_, returns its hash
+  std::size_t position(std::uint32_t hash) const;   // the slot holding folded_ or the free one
+  void make_room(std::size_t count);
+
+  std::vector<char> bytes_;
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, Name> names_;
+  std::size_t names_ = 0;
+  std::vector<Slot> slots_;     // open addressing, a power of two long, at most half full
   mutable std::string folded_;  // reused for each lookup, so that none allocates
 };
 

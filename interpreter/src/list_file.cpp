@@ -1,5 +1,7 @@
 #include "list_file.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "platform/ascii_case.h"
@@ -27,14 +29,20 @@ std::string_view take_word(std::string_view& text) {
 
 // Each name is quoted or bare. A quote anywhere else would leave the names
 // impossible to tell apart, so such a line is refused rather than guessed at.
-std::optional<std::string> take_names(std::string_view text, std::vector<std::string_view>& names) {
+// Counts every name but keeps only the first two.
+std::optional<std::string> take_names(std::string_view text, std::array<std::string_view, 2>& names,
+                                      std::size_t& count) {
+  auto take = [&](std::string_view name) {
+    if (count < names.size()) names[count] = name;
+    ++count;
+  };
   for (;;) {
     skip_blanks(text);
     if (text.empty()) return std::nullopt;
     if (text.front() == '"') {
       const std::size_t close = text.find('"', 1);
       if (close == std::string_view::npos) return "Anführungszeichen nicht geschlossen";
-      names.push_back(text.substr(1, close - 1));
+      take(text.substr(1, close - 1));
       text.remove_prefix(close + 1);
       if (!text.empty() && !is_blank(text.front())) return "Name mit Anführungszeichen";
     } else {
@@ -42,7 +50,7 @@ std::optional<std::string> take_names(std::string_view text, std::vector<std::st
       while (end < text.size() && !is_blank(text[end])) ++end;
       const std::string_view name = text.substr(0, end);
       if (name.find('"') != std::string_view::npos) return "Name mit Anführungszeichen";
-      names.push_back(name);
+      take(name);
       text.remove_prefix(end);
     }
   }
@@ -107,10 +115,10 @@ LineReading read_line(std::string_view line, bool undo) {
   if (!platform::equal_folded(word, "ren") && !platform::equal_folded(word, "rename"))
     return {LineKind::not_a_rename, {}, {}, "Kein Umbenennen - " + printable(line)};
 
-  std::vector<std::string_view> names;
-  if (auto problem = take_names(rest, names)) return {LineKind::problem, {}, {}, *problem};
-  if (names.size() != 2)
-    return {LineKind::problem, {}, {}, "Zwei Namen erwartet - " + printable(line)};
+  std::array<std::string_view, 2> names;
+  std::size_t count = 0;
+  if (auto problem = take_names(rest, names, count)) return {LineKind::problem, {}, {}, *problem};
+  if (count != 2) return {LineKind::problem, {}, {}, "Zwei Namen erwartet - " + printable(line)};
   if (auto problem = source_problem(names[0])) return {LineKind::problem, {}, {}, *problem};
   if (auto problem = target_problem(names[1], undo)) return {LineKind::problem, {}, {}, *problem};
   return {LineKind::rename, names[0], names[1], {}};
@@ -122,6 +130,7 @@ RenameList read_rename_list(std::string_view bytes) {
   if (const std::size_t end_mark = bytes.find('\x1A'); end_mark != std::string_view::npos)
     bytes = bytes.substr(0, end_mark);
   RenameList list;
+  list.renames.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   std::optional<FileIdentity> pending;
   std::size_t number = 0;
   while (!bytes.empty()) {

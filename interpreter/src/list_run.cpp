@@ -160,7 +160,8 @@ int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRun
       return list_exit::interrupted;
     }
     const PlanDirectory& directory = plan.directories[step.directory];
-    const StepResult result = rename_step(directory.fd, step.from, step.to, step.identity);
+    const StepResult result =
+        rename_step(directory.fd, std::string(step.from), std::string(step.to), step.identity);
     if (result.outcome != StepOutcome::done) {
       progress.finish(files(files_done) + " umbenannt");
       say_at(step.line, why(result) + " - " + shown_name(directory.path, cwd, step.from) + " -> " +

@@ -31,7 +31,9 @@ RenamePlan::RenamePlan(RenamePlan&& other) noexcept
     : directories(std::exchange(other.directories, {})),
       steps(std::move(other.steps)),
       problems(std::move(other.problems)),
-      files(other.files) {}
+      files(other.files),
+      names(std::move(other.names)),
+      temporaries(std::move(other.temporaries)) {}
 
 RenamePlan& RenamePlan::operator=(RenamePlan&& other) noexcept {
   if (this != &other) {
@@ -41,6 +43,8 @@ RenamePlan& RenamePlan::operator=(RenamePlan&& other) noexcept {
     steps = std::move(other.steps);
     problems = std::move(other.problems);
     files = other.files;
+    names = std::move(other.names);
+    temporaries = std::move(other.temporaries);
   }
   return *this;
 }
@@ -75,7 +79,7 @@ struct Entry {  // one rename of the list
   std::size_t line = 0;
   std::uint32_t directory = 0;
   std::uint32_t source = no_index;  // in the directory's snapshot
-  std::string_view target;
+  DirectorySnapshot::Text target;   // kept by the directory's snapshot
   FileIdentity identity;
   std::uint32_t local = 0;         // its place among its directory's entries
   std::uint32_t taker = no_index;  // the entry whose new name is this one's old name
@@ -86,6 +90,7 @@ struct Workspace {
   DirectorySnapshot snapshot;
   std::vector<std::uint32_t> entries;  // in line order
   std::size_t next_temporary = 1;
+  bool path_fits = false;      // the undo list can name the directory
   bool probed = false;         // one name's number compared with stat's
   bool numbers_agree = false;  // and they were the same
 };
@@ -99,10 +104,12 @@ class Checker {
     identities_.reserve(list_.renames.size());
     for (const ListRename& rename : list_.renames) take_source(rename);
     check_same_files();
+    identities_ = {};
     for (Workspace& work : work_) work.snapshot.expect_names(work.entries.size());
     for (std::uint32_t i = 0; i < entries_.size(); ++i) check_target(i);
     plan_.files = entries_.size();
     if (plan_.problems.empty()) order();
+    for (Workspace& work : work_) plan_.names.push_back(work.snapshot.take_bytes());
     std::stable_sort(plan_.problems.begin(), plan_.problems.end(),
                      [](const ListProblem& a, const ListProblem& b) { return a.line < b.line; });
     return std::move(plan_);
@@ -134,7 +141,9 @@ class Checker {
     std::string real_path = real != nullptr ? real : path;
     std::free(real);
     Workspace work;
-    if (!work.snapshot.read(fd)) {
+    work.path_fits = fits_undo_list(real_path);
+    // Each new name here renames a name here, so the names at most double.
+    if (!work.snapshot.read(fd, list_.renames.size())) {
       ::close(fd);
       return no_index;
     }
@@ -177,7 +186,7 @@ class Checker {
     if (work.numbers_agree && entry.type != DT_DIR && entry.type != DT_UNKNOWN && work.probed)
       return FileIdentity{place.identity.device, entry.inode};
     struct stat info {};
-    if (::fstatat(place.fd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(place.fd, work.snapshot.c_text(entry.name), &info, AT_SYMLINK_NOFOLLOW) != 0)
       return std::nullopt;
     if (!work.probed && entry.type != DT_DIR && entry.type != DT_UNKNOWN) {
       work.probed = true;
@@ -209,11 +218,11 @@ class Checker {
                                                   : "Pfad nicht gefunden - ") +
                                       printable(source));
     const PlanDirectory& place = plan_.directories[directory];
-    if (!fits_undo_list(place.path))
+    Workspace& work = work_[directory];
+    if (!work.path_fits)
       return problem(rename.line,
                      "Pfad nicht in einer Liste darstellbar - " + printable(place.path));
 
-    Workspace& work = work_[directory];
     std::uint32_t found = work.snapshot.find(name);
     if (found == no_index && work.snapshot.find_folded(name) != no_index) {
       // Another spelling exists: the shared case-blind rule picks which one.
@@ -232,7 +241,7 @@ class Checker {
     const auto index = static_cast<std::uint32_t>(entries_.size());
     identities_.emplace_back(*identity, rename.line);
     source_entry.moved_by = index;
-    entries_.push_back({rename.line, directory, found, rename.target, *identity,
+    entries_.push_back({rename.line, directory, found, work.snapshot.keep(rename.target), *identity,
                         static_cast<std::uint32_t>(work.entries.size())});
     work.entries.push_back(index);
   }
@@ -255,13 +264,14 @@ class Checker {
   void check_target(std::uint32_t index) {
     Entry& entry = entries_[index];
     DirectorySnapshot& snapshot = work_[entry.directory].snapshot;
+    const std::string_view target = snapshot.text(entry.target);
     DirectorySnapshot::Name& name = snapshot.name(entry.target);
     if (name.taken_by != no_index) {
       const Entry& other = entries_[name.taken_by];
       return problem(entry.line,
-                     (other.target == entry.target ? "Neuer Name schon in Zeile "
-                                                   : "Neuer Name gleicht dem in Zeile ") +
-                         std::to_string(other.line) + " - " + printable(entry.target));
+                     (snapshot.text(other.target) == target ? "Neuer Name schon in Zeile "
+                                                            : "Neuer Name gleicht dem in Zeile ") +
+                         std::to_string(other.line) + " - " + printable(target));
     }
     name.taken_by = index;
     for (std::uint32_t i = name.first; i != no_index; i = snapshot.entry(i).next_same_folded) {
@@ -271,24 +281,25 @@ class Checker {
         ++entry.waiting;
         continue;
       }
-      std::string message = "Neuer Name schon vorhanden - " + printable(entry.target);
-      if (existing.name != entry.target) message += " (als " + printable(existing.name) + ")";
+      const std::string_view spelling = snapshot.text(existing.name);
+      std::string message = "Neuer Name schon vorhanden - " + printable(target);
+      if (spelling != target) message += " (als " + printable(spelling) + ")";
       problem(entry.line, std::move(message));
     }
   }
 
-  std::string fresh_temporary(std::uint32_t directory) {
+  std::string_view fresh_temporary(std::uint32_t directory) {
     Workspace& work = work_[directory];
     for (;;) {
       std::string name = temporary_name(work.next_temporary++);
-      if (!work.snapshot.known(name)) return name;
+      if (!work.snapshot.known(name)) return plan_.temporaries.emplace_back(std::move(name));
     }
   }
 
-  void add_step(const Entry& entry, std::string from, std::string to, bool to_temporary,
+  void add_step(const Entry& entry, std::string_view from, std::string_view to, bool to_temporary,
                 bool from_temporary) {
-    plan_.steps.push_back({entry.directory, std::move(from), std::move(to), entry.identity,
-                           entry.line, to_temporary, from_temporary});
+    plan_.steps.push_back(
+        {from, to, entry.identity, entry.line, entry.directory, to_temporary, from_temporary});
   }
 
   // Every entry waits for the entries whose names its target takes (ignoring
@@ -309,7 +320,7 @@ class Checker {
     std::deque<std::uint32_t> ready;
     for (std::uint32_t k = 0; k < count; ++k)
       if (waiting[k] == 0) ready.push_back(k);
-    std::vector<std::string> parked(count);  // the temporary name of a broken cycle's entry
+    std::vector<std::string_view> parked(count);  // the temporary name of a broken cycle's entry
     std::vector<bool> finished(count);
     std::vector<std::uint32_t> seen(count, no_index);
     std::size_t done = 0;
@@ -323,11 +334,11 @@ class Checker {
         ready.pop_front();
         const Entry& entry = entries_[work.entries[k]];
         if (parked[k].empty()) {
-          add_step(entry, snapshot.entry(entry.source).name, std::string(entry.target), false,
+          add_step(entry, snapshot.spelling(entry.source), snapshot.text(entry.target), false,
                    false);
           release(k);
         } else {
-          add_step(entry, std::move(parked[k]), std::string(entry.target), false, true);
+          add_step(entry, parked[k], snapshot.text(entry.target), false, true);
         }
         finished[k] = true;
         ++done;
@@ -343,7 +354,7 @@ class Checker {
       }
       const Entry& entry = entries_[work.entries[k]];
       parked[k] = fresh_temporary(directory);
-      add_step(entry, snapshot.entry(entry.source).name, parked[k], true, false);
+      add_step(entry, snapshot.spelling(entry.source), parked[k], true, false);
       release(k);
     }
   }

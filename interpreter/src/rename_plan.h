@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "list_file.h"
@@ -16,11 +18,11 @@ struct PlanDirectory {
 };
 
 struct PlanStep {
-  std::uint32_t directory = 0;
-  std::string from;
-  std::string to;
+  std::string_view from;  // both in the plan's own storage
+  std::string_view to;
   FileIdentity identity;  // the file that `from` must still hold when the step comes
   std::size_t line = 0;
+  std::uint32_t directory = 0;
   bool to_temporary = false;  // first half of a swap, a cycle or a case-only rename
   bool from_temporary = false;
 };
@@ -40,6 +42,10 @@ struct RenamePlan {
   std::vector<PlanStep> steps;
   std::vector<ListProblem> problems;  // in line order; while there is one, nothing may move
   std::size_t files = 0;              // renames the list asks for
+  // What the steps' names point into: the directories' names and the list's
+  // new names as the check kept them, and the temporary names.
+  std::vector<std::vector<char>> names;
+  std::deque<std::string> temporaries;
 };
 
 // Checks every line of `list` (not an undo list) against the file system

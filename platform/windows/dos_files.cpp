@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/directory_lock.h"
 #include "platform/extended_error.h"
 #include "platform/file_stamp.h"
@@ -23,17 +25,6 @@ using windows::WindowsHandle;
 
 DosAnswer failed(bool writing) {
   return DosAnswer::failure(windows::dos_error_for_win32(GetLastError(), writing));
-}
-
-std::wstring working_directory() {
-  std::wstring path(MAX_PATH, L'\0');
-  DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data());
-  if (n > path.size()) {
-    path.resize(n);
-    n = GetCurrentDirectoryW(n, path.data());
-  }
-  path.resize(n);
-  return path;
 }
 
 uint8_t drive_of(const std::wstring& path) {
@@ -60,10 +51,10 @@ std::optional<std::string> dos_spelling_of(const std::wstring& directory) {
 std::wstring name_to_create(const char* name) {
   std::wstring path = windows::wide_of(name);
   if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return path;
-  size_t last = path.find_last_of(L"\\/:");
-  for (size_t i = last == std::wstring::npos ? 0 : last + 1; i < path.size(); ++i)
-    if (path[i] >= L'A' && path[i] <= L'Z') path[i] = static_cast<wchar_t>(path[i] + 0x20);
-  return path;
+  std::string_view bytes(name);
+  size_t last = bytes.find_last_of("\\/:");
+  size_t part = last == std::string_view::npos ? 0 : last + 1;
+  return windows::wide_of(std::string(bytes.substr(0, part)) + to_lower_ascii(bytes.substr(part)));
 }
 
 // A file opened by name must be a file on a disk: a device name (CON, NUL,
@@ -85,10 +76,14 @@ constexpr DWORD shared = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 }  // namespace
 
-uint8_t dos_get_current_drive() { return drive_of(working_directory()); }
+uint8_t dos_get_current_drive() {
+  std::error_code error;
+  return drive_of(std::filesystem::current_path(error).wstring());
+}
 
 DosAnswer dos_get_current_directory(uint8_t drive, char* buffer) {
-  std::wstring here = working_directory();
+  std::error_code error;
+  std::wstring here = std::filesystem::current_path(error).wstring();
   uint8_t current = drive_of(here);
   uint8_t asked = drive == 0 ? current : static_cast<uint8_t>(drive - 1);
   if (asked >= 26) return refused(dos_error::invalid_drive);
@@ -147,9 +142,16 @@ DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
   return give_handle(file);
 }
 
-// Windows shares a directory with every program that lists it; the work
-// files are not locked there.
-bool lock_current_directory() { return true; }
+// The current directory held open, until the process ends, with the right
+// to add a file to it, which the opening does not share: a second run's
+// opening is a sharing violation. Every process that stands in the directory
+// or lists it shares that right, so cmd and its dir go on. Where the
+// directory cannot be opened so, the run goes on unlocked.
+bool lock_current_directory() {
+  HANDLE directory = CreateFileW(L".", FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return directory != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION;
+}
 
 FileStamp file_stamp(const char* name) {
   FileStamp stamp;

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "platform/dos_io.h"
+
 // DOS handles of the Windows machine and the Win32 handles behind them.
 namespace platform::windows {
-
-inline constexpr uint16_t handle_count = 20;
 
 struct WindowsHandle {
   HANDLE handle = INVALID_HANDLE_VALUE;

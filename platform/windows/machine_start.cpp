@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/keyboard_bios.h"
 #include "platform/machine_boot.h"
 #include "platform/windows/code_page.h"
@@ -48,8 +49,7 @@ std::vector<std::string> environment_of(const wchar_t* block) {
     if (*variable == L'=') continue;
     std::string text = windows::bytes_or_marks_of(variable);
     size_t equals = text.find('=');
-    for (size_t i = 0; i < std::min(equals, text.size()); ++i)
-      if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 0x20);
+    for (size_t i = 0; i < std::min(equals, text.size()); ++i) text[i] = fold_upper(text[i]);
     environment.push_back(std::move(text));
   }
   return environment;

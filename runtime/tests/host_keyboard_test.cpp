@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/process_state.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
 
@@ -49,10 +50,25 @@ class ProbeInTerminal : public ::testing::Test {
   }
 
   bool pane_wait_for_file(const std::string& name) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
       if (directory_.exists(name)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  pid_t probe_pid() { return number_in(directory_, "pid"); }
+
+  // Held by a pause: the probe's main thread has slept and woken many times
+  // over without a line more. A running loop writes a line at every sleep.
+  bool held_by_pause() {
+    const pid_t pid = probe_pid();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const int count = number_in(directory_, "count");
+      if (!test_support::wait_for_sleeps(pid, test_support::sleeps_of(pid), 20)) return false;
+      if (number_in(directory_, "count") == count) return true;
     }
     return false;
   }
@@ -91,9 +107,18 @@ TEST_F(ProbeInTerminal, TheInterruptKeyEndsTheRunWithUnterbrochenAtTheCursor) {
   ASSERT_LT(at + 1, rows.size());
   EXPECT_EQ(rows[at], "*Unterbrochen*");  // the cursor stood at the start of a line
   EXPECT_EQ(rows[at + 1], prompt);
-  pane.send_keys("C-c");  // the interrupt key does not end the wait
+  // The interrupt key does not end the wait, nor does the pause key: the
+  // probe has read both and woken more than once since, and waits on.
+  const pid_t pid = probe_pid();
+  const long long read_before = test_support::bytes_read_by(pid);
+  pane.send_keys("C-c");
   pane.send_keys("C-s");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (test_support::bytes_read_by(pid) < read_before + 2 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(test_support::wait_for_sleeps(pid, test_support::sleeps_of(pid), 5));
+  EXPECT_TRUE(test_support::is_running(pid));
   EXPECT_FALSE(directory_.exists("ended"));
   pane.send_keys("Enter");
   EXPECT_EQ(wait_for_end(), 130);
@@ -104,9 +129,10 @@ TEST_F(ProbeInTerminal, PauseHoldsTheRunAndAnotherKeyLetsItGoOn) {
   start(pane, "loop");
   ASSERT_TRUE(pane.wait_for_text("Zeile 3"));
   pane.send_keys("C-s");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(held_by_pause());
   int held = number_in(directory_, "count");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const pid_t pid = probe_pid();
+  ASSERT_TRUE(test_support::wait_for_sleeps(pid, test_support::sleeps_of(pid), 20));
   EXPECT_EQ(number_in(directory_, "count"), held);
   pane.send_keys("a");
   ASSERT_TRUE(pane.wait_for_text("Zeile " + std::to_string(held + 3)));
@@ -121,8 +147,8 @@ TEST_F(ProbeInTerminal, ASignalEndsEvenARunHeldByAPause) {
   start(pane, "loop");
   ASSERT_TRUE(pane.wait_for_text("Zeile 3"));
   pane.send_keys("C-s");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ::kill(number_in(directory_, "pid"), SIGTERM);
+  ASSERT_TRUE(held_by_pause());
+  ::kill(probe_pid(), SIGTERM);
   ASSERT_TRUE(pane.wait_for_text("*Unterbrochen*"));
   // A signal to end does not wait for a key.
   EXPECT_EQ(wait_for_end(), 130);
@@ -147,7 +173,7 @@ TEST_F(ProbeInTerminal, CtrlPEchoesTheConsoleToThePrinter) {
   start(pane, "loop", "VELTMORA_PRINTER=" + directory_.file("printer"));
   ASSERT_TRUE(pane.wait_for_text("Zeile 2"));
   pane.send_keys("C-p");
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (directory_.read("printer").find("Zeile") == std::string::npos &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

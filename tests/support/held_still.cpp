@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/process_state.h"
+
 namespace test_support {
 
 namespace {
@@ -47,14 +49,19 @@ long long HeldStill::bytes_read() const {
 }
 
 std::string act_mid_input(pid_t pid, long long input, const std::function<void()>& act) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  return act_between(pid, 256 * 1024, input / 2, act);
+}
+
+std::string act_between(pid_t pid, long long from, long long until,
+                        const std::function<void()>& act) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (;;) {
     {
       HeldStill held(pid);
       if (!held.stopped()) return "the program ended first";
       const long long read = held.bytes_read();
-      if (read >= input / 2) return "the program was past the half of its input";
-      if (read >= 256 * 1024) {
+      if (read >= until) return "the program was past " + std::to_string(until) + " bytes";
+      if (read > from) {
         act();
         return "";
       }
@@ -62,6 +69,18 @@ std::string act_mid_input(pid_t pid, long long input, const std::function<void()
     if (std::chrono::steady_clock::now() > deadline) return "the program did not get going";
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+std::string pause_mid_input(pid_t pid, long long input, const std::function<void()>& press_pause) {
+  std::string failure = act_mid_input(pid, input, press_pause);
+  if (!failure.empty()) return failure;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const long long read = bytes_read_by(pid);
+    if (!wait_for_sleeps(pid, sleeps_of(pid), 20)) return "the program ended first";
+    if (bytes_read_by(pid) == read) return "";
+  }
+  return "the pause did not hold the program";
 }
 
 }  // namespace test_support

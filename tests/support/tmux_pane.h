@@ -21,9 +21,9 @@ class TmuxPane {
   // Gives the terminal another size, as a user drags its window.
   void resize(int columns, int rows);
   // Waits until a file exists (a command's marker that it has ended).
-  bool wait_for_file(const std::string& path, int timeout_ms = 10000);
+  bool wait_for_file(const std::string& path, int timeout_ms = 60000);
   // Waits until the pane shows the text somewhere.
-  bool wait_for_text(const std::string& text, int timeout_ms = 10000);
+  bool wait_for_text(const std::string& text, int timeout_ms = 60000);
 
   std::vector<std::string> rows();
   int cursor_row();

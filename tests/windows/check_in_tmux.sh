@@ -9,7 +9,9 @@ shift
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed"; exit 77; }
 scratch="$(mktemp -d)"
 socket="veltmora-wine-$$-0"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
+pid=""
+# A program held still is let go first, so that it can end with its pane.
+trap '[ -z "$pid" ] || kill -CONT "$pid" 2>/dev/null || true; tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 pane() { tmux -L "$socket" capture-pane -p -t 0; }
 row() { pane | sed -n "$(($1 + 1))p" | sed 's/ *$//'; }
@@ -41,11 +43,11 @@ start() {
     # The pane's shell goes on to tell the status whatever the key did.
     printf 'trap : INT\ncd %s || exit 1\n' "$(quote "$tree")"
     for word in "$@"; do quote "$word"; done
-    printf '\necho $? >%s\nsleep 600\n' "$(quote "$scratch/status")"
+    # Then it stays, deaf to Ctrl+C, so that a failure can show the pane.
+    printf '\necho $? >%s\ntrap "" INT\nwhile :; do sleep 600; done\n' "$(quote "$scratch/status")"
   } >"$scratch/run.sh"
   rm -f "$scratch/status"
 }
-# Then the pane starts it.
 # The pane starts the run.
 go() {
   tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
@@ -68,18 +70,59 @@ wait_for '[ -f "$scratch/status" ]'
 [ "$(tmux -L "$socket" display -p -t 0 '#{cursor_flag}')" = 1 ] || fail "the cursor stayed hidden"
 echo "the screen's rows after a run: as written; the cursor shown again"
 
-# A listing of a million names keeps the run in its lists for seconds: cmd
+# The program's own process under Wine: the one of its name in the pane's
+# session.
+program_pid() {
+  ps -o pid=,comm= --sid "$(tmux -L "$socket" display -p -t 0 '#{pane_pid}')" |
+    awk -v name="$(basename "$program")" '$2 == name { print $1; exit }'
+}
+# The state letter of /proc/PID/stat, after the name in parentheses.
+state_of() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1; }
+# Whether SIGINT (bit 2 of the last digit) waits for the stopped process.
+interrupt_pending() {
+  sed -n 's/^S[ih][gd]Pnd:.*\(.\)$/\1/p' "/proc/$1/status" | grep -q '[2367abef]'
+}
+size_of() { if [ -f "$1" ]; then wc -c <"$1"; else echo 0; fi; }
+# Stops it and waits until it stands still; false when it had ended.
+hold() {
+  kill -STOP "$1" 2>/dev/null || return 1
+  until [ "$(state_of "$1")" = T ]; do
+    case "$(state_of "$1")" in Z | X | '') return 1 ;; esac
+  done
+}
+
+# A listing of a million names keeps the run in its lists for a while: cmd
 # copies it into the listing file, and the dir of the tail lists nothing.
+# The program is held still and let go a little at a time until its list
+# VELTMORA.AUS has begun but is not half written, and Ctrl+C comes while it stands
+# there, so the key lands mid-run however fast the machine is.
 start "$@" "$program" nul '&' copy big.txt veltmora.out '>nul' '&' rem
 awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "name %d.txt\r\n", i }' >"$tree/big.txt"
+full=40777780
 go
-wait_for '[ -s "$tree/veltmora.aus" ]'
+wait_for 'pid="$(program_pid)"; [ -n "$pid" ]'
+steps=0
+while :; do
+  hold "$pid" || fail "the run ended before its lists began"
+  written="$(size_of "$tree/veltmora.aus")"
+  [ "$written" -lt $((full / 2)) ] || fail "the run was past the half of VELTMORA.AUS"
+  [ "$written" -eq 0 ] || break
+  kill -CONT "$pid"
+  steps=$((steps + 1))
+  [ "$steps" -lt 60000 ] || fail "the lists never began"
+  sleep 0.001
+done
+[ ! -f "$scratch/status" ] || fail "the run had ended"
 tmux -L "$socket" send-keys -t 0 C-c
+# Wine's console gives the key to the program as SIGINT, which waits, pending,
+# until the program goes on.
+wait_for 'interrupt_pending "$pid"'
+kill -CONT "$pid"
 wait_for 'pane | grep -q "Beliebige Taste zum Fortsetzen"'
 pane | grep -qx '\*Unterbrochen\* *' || fail "no interruption shown"
 [ ! -f "$scratch/status" ] || fail "the prompt did not wait for a key"
 tmux -L "$socket" send-keys -t 0 Space
 wait_for '[ -f "$scratch/status" ]'
 [ "$(cat "$scratch/status")" = 130 ] || fail "exit status $(cat "$scratch/status") after Ctrl+C"
-[ "$(wc -c <"$tree/veltmora.aus")" -lt 40777780 ] || fail "the lists were finished"
-echo "Ctrl+C: interrupted, the prompt waited for a key, exit status 130"
+[ "$(wc -c <"$tree/veltmora.aus")" -lt "$full" ] || fail "the lists were finished"
+echo "Ctrl+C at $written of $full bytes of VELTMORA.AUS: interrupted, the prompt waited for a key, exit status 130"

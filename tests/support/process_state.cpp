@@ -1,0 +1,55 @@
+#include "tests/support/process_state.h"
+
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace test_support {
+
+namespace {
+
+// The number after `key` in a /proc file of "key value" lines.
+long long value_in(const std::string& path, const std::string& key) {
+  std::ifstream in(path);
+  for (std::string word; in >> word;) {
+    if (word != key) continue;
+    long long value = -1;
+    in >> value;
+    return value;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool is_running(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  size_t close = line.rfind(')');
+  if (close == std::string::npos || close + 2 >= line.size()) return false;
+  char state = line[close + 2];
+  return state != 'Z' && state != 'X';
+}
+
+long long bytes_read_by(pid_t pid) {
+  return value_in("/proc/" + std::to_string(pid) + "/io", "rchar:");
+}
+
+long long sleeps_of(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  return value_in("/proc/" + id + "/task/" + id + "/status", "voluntary_ctxt_switches:");
+}
+
+bool wait_for_sleeps(pid_t pid, long long since, long long more, std::chrono::seconds ceiling) {
+  auto deadline = std::chrono::steady_clock::now() + ceiling;
+  for (;;) {
+    long long now = sleeps_of(pid);
+    if (now < 0 || !is_running(pid)) return false;
+    if (now >= since + more) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace test_support

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+
+namespace test_support {
+
+// What /proc tells of a running program, for waits on what it does rather
+// than on the clock.
+
+// False once the program has ended (a zombie counts as ended).
+bool is_running(pid_t pid);
+
+// The bytes it has read so far, from every file and the terminal (rchar in
+// /proc/PID/io); -1 once it has ended.
+long long bytes_read_by(pid_t pid);
+
+// How often its main thread has gone to sleep of itself
+// (voluntary_ctxt_switches); -1 once it has ended. A program waiting for a
+// key or held by a pause wakes and sleeps again at every timer tick.
+long long sleeps_of(pid_t pid);
+
+// Waits until the main thread has slept `more` times more than `since`:
+// the program had that many chances to go on. False when it ended first or
+// the ceiling passed.
+bool wait_for_sleeps(pid_t pid, long long since, long long more,
+                     std::chrono::seconds ceiling = std::chrono::seconds(60));
+
+}  // namespace test_support
