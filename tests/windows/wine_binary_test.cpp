@@ -227,4 +227,18 @@ TEST_F(WineRun, ASecondRunInTheDirectoryIsRefusedBeforeItTouchesAnyFile) {
   EXPECT_EQ(tree_.read(L"veltmora.aut"), "exe \"a.txt\"\r\n");
 }
 
+// The printer is written only by the printer echo, which only Ctrl+PrtSc
+// switches on: a run without it leaves the file VELTMORA_PRINTER names as it
+// was, not even opened for appending.
+TEST_F(WineRun, ARunWithoutThePrinterEchoNeverOpensThePrinter) {
+  tree_.write(L"a.txt", "");
+  TempTree printer_place;
+  const std::wstring printer = printer_place.file(L"printer.txt");
+  ASSERT_TRUE(SetEnvironmentVariableW(L"VELTMORA_PRINTER", printer.c_str()));
+  ChildResult run = run_veltmora(tree_, L"*.txt");
+  SetEnvironmentVariableW(L"VELTMORA_PRINTER", nullptr);
+  EXPECT_EQ(run.exit_code, 0u) << run.standard_output;
+  EXPECT_FALSE(printer_place.exists(L"printer.txt"));
+}
+
 }  // namespace
