@@ -66,9 +66,13 @@ TEST_F(HostExec, RunsTheProgramWithSlashCAndTheCommandAsItsTwoArguments) {
 TEST_F(HostExec, PassesTheEnvironmentBlockAndNoIgnoredOrBlockedSignals) {
   std::string env = directory_.file("env");
   std::string ignored = directory_.file("ignored");
-  std::string program =
-      script("run", "env > " + env + "\ngrep -e '^SigIgn' -e '^SigBlk' /proc/$$/status > " +
-                        ignored + "\n");
+  // Read by the shell itself: a command it starts could see its mask while
+  // it starts that command.
+  std::string program = script("run", "env > " + env +
+                                          "\nwhile read -r line; do case $line in "
+                                          "SigBlk*|SigIgn*) printf '%s\\n' \"$line\";; esac; "
+                                          "done < /proc/$$/status > " +
+                                          ignored + "\n");
   // The host ignores SIGPIPE for the whole run.
   struct sigaction ignore {
   }, saved_pipe{};
