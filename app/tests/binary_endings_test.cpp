@@ -168,68 +168,79 @@ struct SizeLimitCase {
   const char* name;
   List full;  // the list that meets the limit
   // The limit: the process's file size limit, which every list meets at the
-  // same size, or a disk of its own under that list alone.
+  // same size, or a disk of its own under that list alone, with room for
+  // whole pages only.
   bool own_disk;
+  long long limit;
+  int names;
 };
 
 class BinarySizeLimit : public ::testing::TestWithParam<SizeLimitCase> {};
 
 TEST_P(BinarySizeLimit, KeepsEveryAcceptedByteAndTheOtherListsUpToTheFailingStatement) {
   const SizeLimitCase& c = GetParam();
-  // Not a multiple of 512: the failing block goes partly onto the disk. A
-  // small disk has room for whole pages only.
-  const long long limit = c.own_disk ? 69632 : 70001;
-  constexpr int names = 20000;
   TempDirectory directory;
-  write_listing(directory, names);
+  write_listing(directory, c.names);
   test_support::ChildRun run = program_run(directory);
   std::unique_ptr<test_support::FileOnSmallDisk> disk;
   if (c.own_disk) {
     disk = std::make_unique<test_support::FileOnSmallDisk>(directory.file(list_files[c.full]),
-                                                           static_cast<size_t>(limit));
+                                                           static_cast<size_t>(c.limit));
     if (!disk->mounted()) GTEST_SKIP() << "no right to mount a small disk";
   } else {
-    run.file_size_limit = limit;
+    run.file_size_limit = c.limit;
   }
   test_support::ChildResult result = test_support::run_child(VELTMORA_BINARY, run);
   EXPECT_EQ(result.exit_status, 1);
   expect_failure_report(result.standard_output, "Diskette/Festplatte voll");
   Lists found = read_lists(directory);
-  Lists expected = lists_at_size_limit(c.full, limit, names);
+  Lists expected = lists_at_size_limit(c.full, c.limit, c.names);
   for (int l = aur; l <= aut; ++l) expect_same_bytes(found[l], expected[l], list_files[l]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, BinarySizeLimit,
-                         ::testing::Values(SizeLimitCase{"InTheAurList", aur, false},
-                                           SizeLimitCase{"InTheAusList", aus, true},
-                                           SizeLimitCase{"InTheAutList", aut, true}),
-                         [](const ::testing::TestParamInfo<SizeLimitCase>& info) {
-                           return info.param.name;
-                         });
+// A limit not a multiple of 512 sends the failing block partly onto the
+// disk; one at a block's end takes none of it. A disk already full takes
+// nothing, and the lists opened after it are still written out at the end.
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BinarySizeLimit,
+    ::testing::Values(SizeLimitCase{"InTheAurList", aur, false, 70001, 20000},
+                      SizeLimitCase{"AtABlocksEndInTheAurList", aur, false, 2048, 200},
+                      SizeLimitCase{"InTheAusList", aus, true, 69632, 20000},
+                      SizeLimitCase{"InTheAutList", aut, true, 69632, 20000},
+                      SizeLimitCase{"AFullDiskUnderTheAurList", aur, true, 0, 50}),
+    [](const ::testing::TestParamInfo<SizeLimitCase>& info) { return info.param.name; });
 
 // A read-only list fails at its opening: the lists opened before it are cut
 // to nothing at the end, it and the ones after it keep their old bytes.
-TEST(BinaryReadOnlyList, CutsTheListsOpenedBeforeItAndLeavesTheRest) {
-  for (List read_only : {aur, aut}) {
-    TempDirectory directory;
-    write_listing(directory, 10);
-    for (int l = aur; l <= aut; ++l)
-      directory.write(list_files[l], std::string("old ") + list_files[l]);
-    ::chmod(directory.file(list_files[read_only]).c_str(), 0444);
-    test_support::ChildResult result =
-        test_support::run_child(VELTMORA_BINARY, program_run(directory));
-    EXPECT_EQ(result.exit_status, 1) << list_files[read_only];
-    expect_failure_report(result.standard_output, "Pfad-/Datei-Zugriffsfehler");
-    // Opened in the order AUR, AUS, AUT.
-    const std::array<int, 3> opening_order = {aur, aus, aut};
-    bool before = true;
-    for (int l : opening_order) {
-      if (l == read_only) before = false;
-      EXPECT_EQ(directory.read(list_files[l]), before ? "" : std::string("old ") + list_files[l])
-          << list_files[l] << " with " << list_files[read_only] << " read-only";
-    }
+class BinaryReadOnlyList : public ::testing::TestWithParam<List> {};
+
+TEST_P(BinaryReadOnlyList, CutsTheListsOpenedBeforeItAndLeavesTheRest) {
+  const List read_only = GetParam();
+  TempDirectory directory;
+  write_listing(directory, 10);
+  for (int l = aur; l <= aut; ++l)
+    directory.write(list_files[l], std::string("old ") + list_files[l]);
+  ::chmod(directory.file(list_files[read_only]).c_str(), 0444);
+  test_support::ChildResult result =
+      test_support::run_child(VELTMORA_BINARY, program_run(directory));
+  EXPECT_EQ(result.exit_status, 1);
+  expect_failure_report(result.standard_output, "Pfad-/Datei-Zugriffsfehler");
+  // Opened in the order AUR, AUS, AUT.
+  const std::array<int, 3> opening_order = {aur, aus, aut};
+  bool before = true;
+  for (int l : opening_order) {
+    if (l == read_only) before = false;
+    EXPECT_EQ(directory.read(list_files[l]), before ? "" : std::string("old ") + list_files[l])
+        << list_files[l];
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, BinaryReadOnlyList, ::testing::Values(aur, aus, aut),
+                         [](const ::testing::TestParamInfo<List>& info) {
+                           return std::string(info.param == aur   ? "Aur"
+                                              : info.param == aus ? "Aus"
+                                                                  : "Aut");
+                         });
 
 class BinarySignalInTerminal : public ::testing::Test {
  protected:

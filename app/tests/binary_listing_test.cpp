@@ -134,6 +134,7 @@ TEST_F(BinaryListingInTerminal, TheSummaryFollowsWhatTheInterpreterPrinted) {
   pane.run("stty -g > before; COMSPEC=" + directory_.file("lines.sh") +
            " " VELTMORA_BINARY " '*.txt'; stty -g > after; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
+  ASSERT_TRUE(pane.wait_for_prompt());
   std::vector<std::string> rows = pane.rows();
   ASSERT_EQ(rows.size(), 25u);
   // The interpreter left the cursor on the bottom row, below the text
@@ -149,6 +150,7 @@ TEST_F(BinaryListingInTerminal, TheBundledInterpretersMessageStandsBetweenBanner
   test_support::TmuxPane pane(80, 25, directory_.path());
   pane.run("env -u COMSPEC " VELTMORA_BINARY " '*.none'; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
+  ASSERT_TRUE(pane.wait_for_prompt());
   std::vector<std::string> rows = pane.rows();
   ASSERT_GE(rows.size(), 8u);
   EXPECT_EQ(rows[3], "");

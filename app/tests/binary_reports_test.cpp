@@ -126,6 +126,7 @@ TEST_F(BinaryReportInTerminal, EmptyLineReportEmptyLinePromptAndAKeyEndsIt) {
   EXPECT_FALSE(directory_.exists("ended"));
   pane.send_keys("Space");
   EXPECT_EQ(wait_for_end(pane), 1);
+  ASSERT_TRUE(pane.wait_for_prompt());
   EXPECT_EQ(pane.rows()[9], "$");
 }
 
@@ -133,6 +134,7 @@ TEST_F(BinaryReportInTerminal, RedirectedInputShowsTheReportOnScreenWithoutPromp
   TmuxPane pane(80, 25, directory_.path());
   start(pane, "< /dev/null");
   EXPECT_EQ(wait_for_end(pane), 1);
+  ASSERT_TRUE(pane.wait_for_prompt());
   std::vector<std::string> rows = pane.rows();
   EXPECT_TRUE(is_missing_listing_report(rows[5] + rows[6])) << rows[5] << rows[6];
   EXPECT_EQ(rows[7], "$");

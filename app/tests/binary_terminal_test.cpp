@@ -76,7 +76,10 @@ class BinaryTerminal : public ::testing::Test {
                then);
     }
     ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
-    ASSERT_TRUE(pane.wait_for_text(version_line));
+    // Without job control the run is to be held soon, before it is far.
+    if (job_control) {
+      ASSERT_TRUE(pane.wait_for_text(version_line));
+    }
   }
 
   int program_pid() { return std::stoi(directory_.read("pid")); }
@@ -97,6 +100,7 @@ class BinaryTerminal : public ::testing::Test {
           test_support::pause_mid_input(pid, listing_bytes(), [&] { pane.send_keys("C-s"); });
       EXPECT_EQ(failure, "");
       held_at_ = test_support::bytes_read_by(pid);
+      EXPECT_TRUE(pane.wait_for_text(version_line));
       return failure.empty();
     }
     // The interpreter has ended and the lists are being written: keys are
@@ -125,7 +129,7 @@ class BinaryTerminal : public ::testing::Test {
     const pid_t pid = program_pid();
     const long long going_on = held_at_ + 64 * 1024;
     if (!job_control) {
-      ASSERT_EQ(test_support::act_between(pid, going_on, listing_bytes() * 3 / 4,
+      ASSERT_EQ(test_support::act_between(pid, going_on, listing_bytes() / 16 * 15,
                                           [&] { pane.send_keys("C-c"); }),
                 "")
           << "the key did not end the pause";
@@ -219,6 +223,7 @@ TEST_P(BinaryTerminalSize, ShowsTheChildsLinesTheReportAndThePrompt) {
   EXPECT_EQ(directory_.read("after"), directory_.read("before"));
   EXPECT_EQ(pane.pane_value("cursor_flag"), "1");
   EXPECT_TRUE(pane.wait_for_text(prompt));
+  ASSERT_TRUE(pane.wait_for_prompt());
   rows = pane.rows();
   // The line end after the key scrolls the prompt up by one row.
   EXPECT_EQ(rows[prompt_row], "$");
@@ -286,6 +291,7 @@ TEST_F(BinaryTerminal, ANarrowTerminalShowsTheBannerLinesWhole) {
   TmuxPane pane(60, 20, directory_.path());
   pane.run("COMSPEC=" VELTMORA_KEEP_LISTING " " + program() + " '*.txt'; touch ended");
   ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
+  ASSERT_TRUE(pane.wait_for_prompt());
   std::vector<std::string> rows = pane.rows();
   EXPECT_EQ(rows[0], "VELTMORA - Rename Liste erzeugen.");
   EXPECT_EQ(rows[1], version_line);

@@ -45,6 +45,7 @@ class BinaryInTerminal : public ::testing::Test {
     pane.run("stty -g > before; COMSPEC=" VELTMORA_KEEP_LISTING " " + std::string(VELTMORA_BINARY) +
              " '*.txt'; stty -g > after; touch ended");
     ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
+    ASSERT_TRUE(pane.wait_for_prompt());
   }
 
   TempDirectory directory_;

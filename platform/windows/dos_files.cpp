@@ -142,9 +142,16 @@ DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
   return give_handle(file);
 }
 
-// Windows shares a directory with every program that lists it; the work
-// files are not locked there.
-bool lock_current_directory() { return true; }
+// The current directory held open, until the process ends, with the right
+// to add a file to it, which the opening does not share: a second run's
+// opening is a sharing violation. Every process that stands in the directory
+// or lists it shares that right, so cmd and its dir go on. Where the
+// directory cannot be opened so, the run goes on unlocked.
+bool lock_current_directory() {
+  HANDLE directory = CreateFileW(L".", FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return directory != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION;
+}
 
 FileStamp file_stamp(const char* name) {
   FileStamp stamp;

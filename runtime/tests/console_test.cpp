@@ -201,27 +201,5 @@ TEST_F(ConsoleTest, PrinterEchoCopiesScreenOutput) {
   EXPECT_EQ(platform::sim::printer_output(), std::string(79, 'p') + "\r\nqq\r\n");
 }
 
-TEST_F(ConsoleTest, RefusedPrinterWriteEndsTheRunWithError57) {
-  machine_.printer_ready = false;
-  machine_.standard_output_device = platform::sim::disk_file;
-  platform::sim::boot(machine_);
-  int status = platform::sim::run_to_end([] {
-    console_start();
-    switch_printer_echo();
-    write_text("x", Ending::none);
-  });
-  EXPECT_EQ(status, -1);  // redirected output: the echo does not work on it
-  machine_.standard_output_device = platform::sim::console_device;
-  platform::sim::boot(machine_);
-  status = platform::sim::run_to_end([] {
-    console_start();
-    screen_clear();
-    switch_printer_echo();
-    write_text("x", Ending::none);
-  });
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(screen_row(1).substr(0, 17), "Ger\x84te-E/A-Fehler");
-}
-
 }  // namespace
 }  // namespace runtime

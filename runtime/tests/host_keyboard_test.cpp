@@ -91,6 +91,7 @@ TEST_F(ProbeInTerminal, AFailureShowsEmptyLineReportEmptyLineAndPromptAndAKeyEnd
   EXPECT_FALSE(directory_.exists("ended"));  // waiting for the key
   pane.send_keys("x");
   EXPECT_EQ(wait_for_end(), 1);
+  ASSERT_TRUE(pane.wait_for_prompt());
   rows = pane.rows();
   EXPECT_EQ(rows[6], "$");  // the shell's prompt on the line below
 }

@@ -210,22 +210,52 @@ TEST_F(Interruption, CtrlPrintScreenSwitchesThePrinterEchoAtThePoll) {
   EXPECT_EQ(platform::sim::printer_output(), "echoed\r\n");
 }
 
-TEST_F(Interruption, ARefusedPrinterWriteDuringTheEchoIsError57AndTheReportIsNotEchoed) {
-  machine_.standard_output_device = platform::sim::console_device;
-  machine_.printer_ready = false;
-  ProgramRun run = run_program(machine_, [](const Reached& reached) {
+struct RefusedEchoCase {
+  const char* name;
+  uint16_t output_device;
+  bool by_key;  // Ctrl+PrtSc at a poll, or the echo switched on directly
+  int exit_status;
+};
+
+class RefusedPrinterEcho : public ::testing::TestWithParam<RefusedEchoCase> {};
+
+// A printer that is not ready refuses the echo's first write: error 57 on the
+// screen, and the report itself is not echoed. Redirected output has no echo,
+// so there the write goes through.
+TEST_P(RefusedPrinterEcho, IsError57OnTheScreenAndTheReportIsNotEchoed) {
+  const RefusedEchoCase& c = GetParam();
+  platform::sim::SimulatedMachine machine;
+  machine.standard_output_device = c.output_device;
+  machine.printer_ready = false;
+  ProgramRun run = run_program(machine, [&](const Reached& reached) {
     interruption_poll();
-    screen_clear();
-    press({ctrl_print_screen});
-    interruption_poll();
+    if (c.output_device == platform::sim::console_device) screen_clear();
+    if (c.by_key) {
+      press({ctrl_print_screen});
+      interruption_poll();
+    } else {
+      switch_printer_echo();
+    }
     write_text("x", Ending::none);
     reached("after the write");
   });
-  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.exit_status, c.exit_status);
+  EXPECT_EQ(platform::sim::printer_output(), "");
+  if (c.exit_status == 0) {
+    EXPECT_EQ(run.reached, (Strings{"after the write"}));
+    return;
+  }
   EXPECT_TRUE(run.reached.empty());
   EXPECT_EQ(platform::sim::screen_row(1).substr(0, 17), "Ger\x84te-E/A-Fehler");
-  EXPECT_EQ(platform::sim::printer_output(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Echoes, RefusedPrinterEcho,
+    ::testing::Values(
+        RefusedEchoCase{"ByTheKeyOnTheScreen", platform::sim::console_device, true, 1},
+        RefusedEchoCase{"SwitchedOnOnTheScreen", platform::sim::console_device, false, 1},
+        RefusedEchoCase{"SwitchedOnForRedirectedOutput", platform::sim::disk_file, false, 0}),
+    [](const ::testing::TestParamInfo<RefusedEchoCase>& info) { return info.param.name; });
 
 TEST_F(Interruption, OnTheScreenTheTextStandsAtTheCursorAndTheKeyPromptFollows) {
   machine_.standard_output_device = platform::sim::console_device;

@@ -54,25 +54,23 @@ std::string act_mid_input(pid_t pid, long long input, const std::function<void()
 
 std::string act_between(pid_t pid, long long from, long long until,
                         const std::function<void()>& act) {
+  // Watched first and held once: every stop and continue is one the program
+  // sees (a continued run draws its screen anew).
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (;;) {
-    {
-      HeldStill held(pid);
-      if (!held.stopped()) return "the program ended first";
-      const long long read = held.bytes_read();
-      if (read >= until) return "the program was past " + std::to_string(until) + " bytes";
-      if (read > from) {
-        act();
-        return "";
-      }
-    }
+  while (bytes_read_by(pid) <= from) {
+    if (!is_running(pid)) return "the program ended first";
     if (std::chrono::steady_clock::now() > deadline) return "the program did not get going";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
+  HeldStill held(pid);
+  if (!held.stopped()) return "the program ended first";
+  if (held.bytes_read() >= until) return "the program was past " + std::to_string(until) + " bytes";
+  act();
+  return "";
 }
 
 std::string pause_mid_input(pid_t pid, long long input, const std::function<void()>& press_pause) {
-  std::string failure = act_mid_input(pid, input, press_pause);
+  std::string failure = act_between(pid, 256 * 1024, input / 8 * 7, press_pause);
   if (!failure.empty()) return failure;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {

@@ -39,9 +39,10 @@ std::string act_mid_input(pid_t pid, long long input, const std::function<void()
 std::string act_between(pid_t pid, long long from, long long until,
                         const std::function<void()>& act);
 
-// Presses the pause key (by `press_pause`) as act_mid_input acts, then waits
-// until the pause holds the program: its main thread sleeps tick after tick
-// and reads nothing more. Held so, the program neither ends nor is stopped.
+// Presses the pause key (by `press_pause`) while the program stands still
+// after its first 256 KiB and before the last eighth of its input, then
+// waits until the pause holds it: its main thread sleeps tick after tick and
+// reads nothing more. Held so, the program neither ends nor is stopped.
 std::string pause_mid_input(pid_t pid, long long input, const std::function<void()>& press_pause);
 
 }  // namespace test_support

@@ -72,7 +72,7 @@ bool TmuxPane::wait_for_file(const std::string& path, int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < deadline) {
     if (::access(path.c_str(), F_OK) == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
 }
@@ -82,6 +82,19 @@ bool TmuxPane::wait_for_text(const std::string& text, int timeout_ms) {
   while (std::chrono::steady_clock::now() < deadline) {
     for (const std::string& row : rows())
       if (row.find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool TmuxPane::wait_for_prompt(int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<std::string> lines = rows();
+    const int row = cursor_row();
+    if (row >= 0 && row < static_cast<int>(lines.size()) && lines[row] == "$" &&
+        cursor_column() == 2)
+      return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

@@ -22,6 +22,10 @@ class TmuxPane {
   void resize(int columns, int rows);
   // Waits until a file exists (a command's marker that it has ended).
   bool wait_for_file(const std::string& path, int timeout_ms = 60000);
+  // Waits until the shell's prompt stands at the cursor: the last command
+  // has ended and the shell has drawn its prompt, which comes after the
+  // command's own last step.
+  bool wait_for_prompt(int timeout_ms = 60000);
   // Waits until the pane shows the text somewhere.
   bool wait_for_text(const std::string& text, int timeout_ms = 60000);
 

@@ -66,14 +66,16 @@ bool TempTree::exists(const std::wstring& name) const {
   return GetFileAttributesW(file(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-ChildResult run_child(const std::wstring& command_line, const std::wstring& directory) {
-  TempTree output_place;
-  std::wstring output_name = output_place.file(L"stdout");
+namespace {
+
+// Starts the command line with the given standard input and standard output
+// into output_place's file "stdout"; gives the child's process handle, or
+// nullptr when it could not be started.
+HANDLE start_child(const std::wstring& command_line, const std::wstring& directory, HANDLE input,
+                   const TempTree& output_place) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE output = CreateFileW(output_name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE output = CreateFileW(output_place.file(L"stdout").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                              &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -82,17 +84,60 @@ ChildResult run_child(const std::wstring& command_line, const std::wstring& dire
   startup.hStdError = output;
   PROCESS_INFORMATION child{};
   std::wstring line = command_line;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, directory.c_str(),
-                      &startup, &child))
-    throw std::runtime_error("the child could not be started");
+  bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                directory.c_str(), &startup, &child);
   CloseHandle(output);
-  CloseHandle(input);
-  WaitForSingleObject(child.hProcess, INFINITE);
-  ChildResult result;
-  GetExitCodeProcess(child.hProcess, &result.exit_code);
+  if (!started) return nullptr;
   CloseHandle(child.hThread);
-  CloseHandle(child.hProcess);
+  return child.hProcess;
+}
+
+ChildResult result_of(HANDLE process, const TempTree& output_place) {
+  WaitForSingleObject(process, INFINITE);
+  ChildResult result;
+  GetExitCodeProcess(process, &result.exit_code);
+  CloseHandle(process);
   result.standard_output = output_place.read(L"stdout");
+  return result;
+}
+
+}  // namespace
+
+ChildResult run_child(const std::wstring& command_line, const std::wstring& directory) {
+  TempTree output_place;
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE process = start_child(command_line, directory, input, output_place);
+  CloseHandle(input);
+  if (!process) throw std::runtime_error("the child could not be started");
+  return result_of(process, output_place);
+}
+
+StartedChild::StartedChild(const std::wstring& command_line, const std::wstring& directory) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, &inherited, 0))
+    throw std::runtime_error("no pipe for the child");
+  SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0);
+  input_ = write_end;
+  process_ = start_child(command_line, directory, read_end, output_place_);
+  CloseHandle(read_end);
+  if (!process_) {
+    CloseHandle(write_end);
+    throw std::runtime_error("the child could not be started");
+  }
+}
+
+StartedChild::~StartedChild() {
+  if (process_) finish();
+}
+
+ChildResult StartedChild::finish() {
+  CloseHandle(input_);
+  ChildResult result = result_of(process_, output_place_);
+  process_ = nullptr;
   return result;
 }
 

@@ -35,6 +35,24 @@ struct ChildResult {
 // and standard input from NUL, and waits for it to end.
 ChildResult run_child(const std::wstring& command_line, const std::wstring& directory);
 
+// A child started with standard output into a file and standard input from
+// a pipe that stays open, so that a read of it waits, until finish() closes
+// the pipe and waits for the child's end.
+class StartedChild {
+ public:
+  StartedChild(const std::wstring& command_line, const std::wstring& directory);
+  ~StartedChild();
+  StartedChild(const StartedChild&) = delete;
+  StartedChild& operator=(const StartedChild&) = delete;
+
+  ChildResult finish();
+
+ private:
+  TempTree output_place_;
+  void* input_ = nullptr;  // the pipe's writing end
+  void* process_ = nullptr;
+};
+
 // The program under test, beside this test's own executable.
 std::wstring veltmora_exe();
 // Wine's command interpreter, as the system's COMSPEC names it.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
+#include <ostream>
 #include <string>
+#include <thread>
 
 #include "tests/windows/windows_child.h"
 
@@ -138,6 +141,104 @@ TEST_F(WineRun, EditedRenameListRunsAsABatchFileInCmd) {
   EXPECT_EQ(tree_.read(L"neu b c.txt"), "second");
   EXPECT_FALSE(tree_.exists(L"a.txt"));
   EXPECT_FALSE(tree_.exists(L"b c.txt"));
+}
+
+const wchar_t* const lists[] = {L"veltmora.aur", L"veltmora.aus", L"veltmora.aut"};
+
+void write_earlier_lists(const TempTree& tree) {
+  for (const wchar_t* list : lists) tree.write(list, "earlier");
+}
+
+void expect_earlier_lists(const TempTree& tree) {
+  for (const wchar_t* list : lists) EXPECT_EQ(tree.read(list), "earlier");
+}
+
+struct EndCase {
+  const char* name;
+  const wchar_t* exit_code;  // as cmd's exit takes it
+  unsigned long exit_status;
+  std::string report;  // empty: the interruption
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+class WineCommandEnd : public WineRun, public ::testing::WithParamInterface<EndCase> {};
+
+// cmd writes a listing, then ends with the exit code: STATUS_CONTROL_C_EXIT
+// is how the interrupt key ends a console program, an exception status an
+// abnormal end. The run is judged before any list is opened.
+TEST_P(WineCommandEnd, IsJudgedBeforeAnyListIsOpened) {
+  const EndCase& c = GetParam();
+  tree_.write(L"a.txt", "");
+  tree_.write(L"listing.tmp", "a.txt\r\n");
+  write_earlier_lists(tree_);
+  ChildResult run = run_veltmora(tree_, std::wstring(L"a.txt >nul & copy listing.tmp veltmora.out "
+                                                     L">nul & exit ") +
+                                            c.exit_code + L" & rem");
+  EXPECT_EQ(run.exit_code, c.exit_status) << run.standard_output;
+  if (c.report.empty())
+    EXPECT_EQ(run.standard_output, banner + "*Unterbrochen*");
+  else
+    EXPECT_TRUE(ends_with_report(run.standard_output, c.report)) << run.standard_output;
+  expect_earlier_lists(tree_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WineCommandEnd,
+    ::testing::Values(
+        EndCase{"ControlCExit", L"-1073741510", 130, ""},
+        EndCase{"AccessViolation", L"-1073741819", 1, "Unzul\x84ssiger Funktionsaufruf"},
+        EndCase{"StackOverflow", L"-1073741571", 1, "Unzul\x84ssiger Funktionsaufruf"},
+        EndCase{"Failed", L"3", 1, "Unzul\x84ssiger Funktionsaufruf"}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+
+bool wait_for_file(const TempTree& tree, const std::wstring& name) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!tree.exists(name)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// One run at a time in a directory: while a first run's cmd waits for a line
+// of input, a second one there ends at once with DOS's sharing answer and
+// changes nothing; once the first has ended, the directory is free again.
+TEST_F(WineRun, ASecondRunInTheDirectoryIsRefusedBeforeItTouchesAnyFile) {
+  tree_.write(L"a.txt", "");
+  tree_.write(L"veltmora.out", "old.txt\r\n");
+  write_earlier_lists(tree_);
+  windows_test::StartedChild first(L"\"" + windows_test::veltmora_exe() +
+                                       L"\" a.txt >nul & echo started>started.tmp & set /p line= & "
+                                       L"dir a.txt /b /o:n >veltmora.out & rem",
+                                   tree_.path());
+  ASSERT_TRUE(wait_for_file(tree_, L"started.tmp"));
+  ChildResult refused = run_veltmora(tree_, L"*.txt");
+  EXPECT_EQ(refused.exit_code, 1u) << refused.standard_output;
+  EXPECT_TRUE(ends_with_report(refused.standard_output, "Zugriff nicht gestattet"))
+      << refused.standard_output;
+  EXPECT_EQ(tree_.read(L"veltmora.out"), "old.txt\r\n");
+  expect_earlier_lists(tree_);
+
+  ChildResult first_end = first.finish();
+  EXPECT_EQ(first_end.exit_code, 0u) << first_end.standard_output;
+  ChildResult after = run_veltmora(tree_, L"a.txt");
+  EXPECT_EQ(after.exit_code, 0u) << after.standard_output;
+  EXPECT_EQ(tree_.read(L"veltmora.aut"), "exe \"a.txt\"\r\n");
+}
+
+// The printer is written only by the printer echo, which only Ctrl+PrtSc
+// switches on: a run without it leaves the file VELTMORA_PRINTER names as it
+// was, not even opened for appending.
+TEST_F(WineRun, ARunWithoutThePrinterEchoNeverOpensThePrinter) {
+  tree_.write(L"a.txt", "");
+  TempTree printer_place;
+  const std::wstring printer = printer_place.file(L"printer.txt");
+  ASSERT_TRUE(SetEnvironmentVariableW(L"VELTMORA_PRINTER", printer.c_str()));
+  ChildResult run = run_veltmora(tree_, L"*.txt");
+  SetEnvironmentVariableW(L"VELTMORA_PRINTER", nullptr);
+  EXPECT_EQ(run.exit_code, 0u) << run.standard_output;
+  EXPECT_FALSE(printer_place.exists(L"printer.txt"));
 }
 
 }  // namespace
