@@ -39,7 +39,8 @@ Timing run_once(const std::string& directory, const std::vector<std::string>& ar
     int null = ::open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
-    setenv("COMSPEC", "/bin/true", 1);  // the listing is there already
+    // The listing is there already; the interpreter only makes it its own.
+    setenv("COMSPEC", KEEP_LISTING_PATH, 1);
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

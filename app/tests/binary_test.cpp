@@ -1,6 +1,7 @@
 // The real program, run as a user runs it: in a script with its output in a
 // file, and in a terminal of fixed size.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -29,6 +30,22 @@ TEST(Binary, RedirectedOutputGetsBannerAndSummaryByteForByte) {
   test_support::ChildResult result = test_support::run_child(VELTMORA_BINARY, run);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.standard_output, banner_and_summary);
+}
+
+// The interpreter shares the run's standard output: its text stands between
+// the banner and the summary, as each was written.
+TEST(Binary, RedirectedOutputKeepsTheInterpretersTextInItsPlace) {
+  TempDirectory directory;
+  directory.write("interpreter", "#!/bin/sh\nprintf 'from the interpreter\\n'\n: > veltmora.out\n");
+  ::chmod(directory.file("interpreter").c_str(), 0755);
+  test_support::ChildRun run;
+  run.arguments = {"*.txt"};
+  run.directory = directory.path();
+  run.environment = {"COMSPEC=" + directory.file("interpreter")};
+  test_support::ChildResult result = test_support::run_child(VELTMORA_BINARY, run);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.standard_output, test_support::banner + "from the interpreter\n" +
+                                        banner_and_summary.substr(test_support::banner.size()));
 }
 
 class BinaryInTerminal : public ::testing::Test {

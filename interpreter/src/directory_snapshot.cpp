@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <functional>
 
@@ -50,9 +49,14 @@ std::uint32_t DirectorySnapshot::fold(std::string_view name) const {
   return static_cast<std::uint32_t>(std::hash<std::string_view>()(folded_));
 }
 
+// The hash scaled to the table rather than masked, so that the table need
+// not be a power of two long.
+std::size_t DirectorySnapshot::home(std::uint32_t hash, std::size_t size) {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * size) >> 32);
+}
+
 std::size_t DirectorySnapshot::position(std::uint32_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = home(hash, slots_.size());; at = at + 1 == slots_.size() ? 0 : at + 1) {
     const Slot& slot = slots_[at];
     if (slot.key == no_index ||
         (slot.hash == hash && platform::equal_folded(bytes_.data() + slot.key, folded_)))
@@ -60,14 +64,16 @@ std::size_t DirectorySnapshot::position(std::uint32_t hash) const {
   }
 }
 
+// At most two thirds full; growing doubles, so that adding names one by one
+// stays linear.
 void DirectorySnapshot::make_room(std::size_t count) {
-  const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(16, 2 * count));
-  if (wanted <= slots_.size()) return;
-  std::vector<Slot> slots(wanted);
+  if (3 * count < 2 * slots_.size()) return;
+  const std::size_t size = std::max({std::size_t{16}, 3 * count / 2 + 1, 2 * slots_.size()});
+  std::vector<Slot> slots(size);
   for (const Slot& slot : slots_) {
     if (slot.key == no_index) continue;
-    std::size_t at = slot.hash & (wanted - 1);
-    while (slots[at].key != no_index) at = (at + 1) & (wanted - 1);
+    std::size_t at = home(slot.hash, size);
+    while (slots[at].key != no_index) at = at + 1 == size ? 0 : at + 1;
     slots[at] = slot;
   }
   slots_ = std::move(slots);

@@ -78,12 +78,13 @@ class DirectorySnapshot {
 
   std::uint32_t fold(std::string_view name) const;  // into folded_, returns its hash
   std::size_t position(std::uint32_t hash) const;   // the slot holding folded_ or the free one
+  static std::size_t home(std::uint32_t hash, std::size_t size);
   void make_room(std::size_t count);
 
   std::vector<char> bytes_;
   std::vector<Entry> entries_;
   std::size_t names_ = 0;
-  std::vector<Slot> slots_;     // open addressing, a power of two long, at most half full
+  std::vector<Slot> slots_;     // open addressing
   mutable std::string folded_;  // reused for each lookup, so that none allocates
 };
 

@@ -311,34 +311,37 @@ class Checker {
     const DirectorySnapshot& snapshot = work.snapshot;
     const std::size_t count = work.entries.size();
     std::vector<std::uint32_t> taker(count, no_index);  // the entry that takes this one's name
-    std::vector<std::uint32_t> waiting(count, 0);       // entries still holding names it takes
     for (std::uint32_t k = 0; k < count; ++k) {
       const Entry& entry = entries_[work.entries[k]];
       if (entry.taker != no_index) taker[k] = entries_[entry.taker].local;
-      waiting[k] = entry.waiting;
     }
+    auto waiting = [&](std::uint32_t k) -> std::uint32_t& {
+      return entries_[work.entries[k]].waiting;
+    };
     std::deque<std::uint32_t> ready;
     for (std::uint32_t k = 0; k < count; ++k)
-      if (waiting[k] == 0) ready.push_back(k);
-    std::vector<std::string_view> parked(count);  // the temporary name of a broken cycle's entry
+      if (waiting(k) == 0) ready.push_back(k);
+    // Only cycles need these: the temporary names of the entries moved aside,
+    // and the walk that finds a cycle.
+    std::unordered_map<std::uint32_t, std::string_view> parked;
+    std::vector<std::uint32_t> seen;
     std::vector<bool> finished(count);
-    std::vector<std::uint32_t> seen(count, no_index);
     std::size_t done = 0;
     std::uint32_t cursor = 0;
     auto release = [&](std::uint32_t k) {
-      if (taker[k] != no_index && --waiting[taker[k]] == 0) ready.push_back(taker[k]);
+      if (taker[k] != no_index && --waiting(taker[k]) == 0) ready.push_back(taker[k]);
     };
     while (done < count) {
       while (!ready.empty()) {
         const std::uint32_t k = ready.front();
         ready.pop_front();
         const Entry& entry = entries_[work.entries[k]];
-        if (parked[k].empty()) {
+        if (const auto aside = parked.find(k); aside == parked.end()) {
           add_step(entry, snapshot.spelling(entry.source), snapshot.text(entry.target), false,
                    false);
           release(k);
         } else {
-          add_step(entry, parked[k], snapshot.text(entry.target), false, true);
+          add_step(entry, aside->second, snapshot.text(entry.target), false, true);
         }
         finished[k] = true;
         ++done;
@@ -346,15 +349,16 @@ class Checker {
       if (done == count) break;
       // Nothing is ready: what is left are cycles. Follow the takers from an
       // unfinished entry until one repeats, and move that one aside.
-      while (finished[cursor] || !parked[cursor].empty()) ++cursor;
+      while (finished[cursor] || parked.contains(cursor)) ++cursor;
+      if (seen.empty()) seen.assign(count, no_index);
       std::uint32_t k = cursor;
       while (seen[k] != cursor) {
         seen[k] = cursor;
         k = taker[k];
       }
       const Entry& entry = entries_[work.entries[k]];
-      parked[k] = fresh_temporary(directory);
-      add_step(entry, snapshot.spelling(entry.source), parked[k], true, false);
+      const std::string_view aside = parked[k] = fresh_temporary(directory);
+      add_step(entry, snapshot.spelling(entry.source), aside, true, false);
       release(k);
     }
   }

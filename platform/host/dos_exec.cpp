@@ -2,9 +2,9 @@
 // terminal handed to it until it ends.
 #include "platform/dos_exec.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 
+#include "platform/host/held_output.h"
 #include "platform/host/keyboard_reader.h"
 #include "platform/host/screen_view.h"
 #include "platform/host/terminal.h"
@@ -69,22 +71,25 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   return pointers;
 }
 
-// In the child between fork and exec: only async-signal-safe calls. Every
-// signal gets its default action, the ones the host ignores included
-// (SIGPIPE, SIGXFSZ), and none stays blocked.
-[[noreturn]] void become_program(const char* path, char* const* argv, char* const* envp,
-                                 int report) {
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  for (int s = 1; s < NSIG; ++s) sigaction(s, &standard, nullptr);
+// Starts the program without copying the run's memory first. Every signal
+// gets its default action in it, the ones the host ignores included
+// (SIGPIPE, SIGXFSZ), and none stays blocked. A failed load comes back as
+// the error number.
+int start_program(pid_t* child, const char* path, char* const* argv, char* const* envp) {
+  posix_spawnattr_t attributes;
+  if (int failed = posix_spawnattr_init(&attributes)) return failed;
+  // All ones rather than sigfillset, which leaves out the C library's own
+  // signals; the library would hand those to the program ignored.
+  sigset_t every;
+  std::memset(&every, 0xFF, sizeof every);
   sigset_t none;
   sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  execve(path, argv, envp);
-  int error_number = errno;
-  (void)!::write(report, &error_number, sizeof error_number);
-  _exit(127);
+  posix_spawnattr_setsigdefault(&attributes, &every);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  int failed = posix_spawn(child, path, nullptr, &attributes, argv, envp);
+  posix_spawnattr_destroy(&attributes);
+  return failed;
 }
 
 // While the child runs the terminal has its start modes, the key reader is
@@ -92,6 +97,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
 class TerminalHandedOver {
  public:
   TerminalHandedOver() {
+    host::write_out_held_output();
     host::flush_terminal();
     host::suspend_keyboard();
   }
@@ -142,15 +148,6 @@ uint16_t wait_for(pid_t child) {
   return dos_return_code(status, ending);
 }
 
-// Reads the child's report of a failed exec: 0 when the exec took place.
-int exec_failure(int report) {
-  int error_number = 0;
-  ssize_t n;
-  while ((n = ::read(report, &error_number, sizeof error_number)) < 0 && errno == EINTR) {
-  }
-  return n == static_cast<ssize_t>(sizeof error_number) ? error_number : 0;
-}
-
 }  // namespace
 
 DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
@@ -172,26 +169,16 @@ DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
   std::vector<char*> argv = pointers_to(argument_strings);
   std::vector<char*> envp = pointers_to(environment_copy);
 
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return DosAnswer::failure(dos_error::not_enough_memory);
   uint16_t error = 0;
   {
     TerminalHandedOver handed_over;
-    pid_t child = fork();
-    int fork_error = errno;
-    if (child == 0) become_program(argv[0], argv.data(), envp.data(), report[1]);
-    ::close(report[1]);
-    if (child < 0) {
-      error = dos_error_of(fork_error);
+    pid_t child = 0;
+    if (int failed = start_program(&child, argv[0], argv.data(), envp.data())) {
+      error = dos_error_of(failed);
     } else {
-      int failure = exec_failure(report[0]);
       return_code = wait_for(child);
-      if (failure != 0)
-        error = dos_error_of(failure);
-      else
-        host::take_cursor_from_terminal();
+      host::take_cursor_from_terminal();
     }
-    ::close(report[0]);
   }
   return error ? DosAnswer::failure(error) : DosAnswer::success(0);
 }

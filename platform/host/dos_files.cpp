@@ -12,6 +12,7 @@
 #include "platform/extended_error.h"
 #include "platform/file_stamp.h"
 #include "platform/host/handle_table.h"
+#include "platform/host/held_output.h"
 #include "platform/linux_files.h"
 
 namespace platform {
@@ -45,24 +46,31 @@ DosAnswer dos_get_current_directory(uint8_t drive, char* buffer) {
   return DosAnswer::success(0x0100);
 }
 
+// Standard output may be the very file that is created, opened or looked at.
 DosAnswer dos_create_file(const char* name, uint16_t attributes) {
+  host::write_out_held_output();
   uint16_t error = 0;
   int fd = create_linux_file(name, working_directory(), attributes, &error);
   return fd < 0 ? DosAnswer::failure(error) : give_handle(fd);
 }
 
 DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
+  host::write_out_held_output();
   uint16_t error = 0;
   int fd = open_linux_file(name, working_directory(), access_mode, &error);
   return fd < 0 ? DosAnswer::failure(error) : give_handle(fd);
 }
 
-FileStamp file_stamp(const char* name) { return linux_file_stamp(name, working_directory()); }
+FileStamp file_stamp(const char* name) {
+  host::write_out_held_output();
+  return linux_file_stamp(name, working_directory());
+}
 
 // The descriptor stays open, and the lock held, until the process ends.
 bool lock_current_directory() { return lock_linux_directory(working_directory()) != -1; }
 
 DosAnswer dos_close_file(uint16_t handle) {
+  host::write_out_held_output();
   if (!host::find_handle(handle)) return refused(dos_error::invalid_handle);
   // Out of the table before anything can fail, so nothing tries it again.
   host::HostHandle h = host::release_handle(handle);
@@ -76,6 +84,7 @@ DosAnswer dos_close_file(uint16_t handle) {
 }
 
 DosAnswer dos_read(uint16_t handle, uint8_t* buffer, uint16_t count) {
+  host::write_out_held_output();
   host::HostHandle* h = host::find_handle(handle);
   if (!h) return refused(dos_error::invalid_handle);
   // The keyboard reader owns the terminal; the console gives no file bytes.
@@ -94,6 +103,7 @@ DosAnswer dos_read(uint16_t handle, uint8_t* buffer, uint16_t count) {
 
 DosAnswer dos_move_file_pointer(uint16_t handle, uint8_t origin, int32_t offset,
                                 uint32_t* position) {
+  host::write_out_held_output();
   host::HostHandle* h = host::find_handle(handle);
   if (!h) return refused(dos_error::invalid_handle);
   if (origin > seek_origin::end) return refused(dos_error::invalid_function);

@@ -7,6 +7,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/host/handle_table.h"
+#include "platform/host/held_output.h"
 #include "platform/host/terminal.h"
 #include "platform/linux_files.h"
 #include "platform/video_bios.h"
@@ -53,6 +54,12 @@ DosAnswer dos_get_device_info(uint16_t handle) {
 
 DosAnswer dos_write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
   host::HostHandle* h = host::find_handle(handle);
+  // The run's own text comes one byte at a time; it is let go on failure.
+  if (h && handle == standard_output && !h->console && !h->buffer && !h->named && count > 0) {
+    host::hold_output(h->fd, bytes, count);
+    return DosAnswer::success(count);
+  }
+  host::write_out_held_output();
   if (!h)
     return DosAnswer::failure(handle == standard_printer ? dos_error::general_failure
                                                          : dos_error::invalid_handle);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/dos_io.h"
+#include "platform/host/held_output.h"
 #include "platform/host/terminal.h"
 
 namespace platform::host {
@@ -60,6 +61,7 @@ HostHandle release_handle(uint16_t handle) {
 }
 
 void flush_all_handles() {
+  write_out_held_output();
   for (HostHandle& h : handles)
     if (h.buffer) h.buffer->finish(h.fd);
 }

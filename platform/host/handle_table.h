@@ -30,7 +30,8 @@ HostHandle* take_free_handle(int fd, uint16_t* handle);
 // Takes the handle out of the table and gives back what it held.
 HostHandle release_handle(uint16_t handle);
 
-// Writes out every handle's waiting bytes: the process is ending.
+// Writes out every handle's waiting bytes, the held output first: the
+// process is ending.
 void flush_all_handles();
 
 }  // namespace platform::host

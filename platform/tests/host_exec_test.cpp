@@ -63,25 +63,36 @@ TEST_F(HostExec, RunsTheProgramWithSlashCAndTheCommandAsItsTwoArguments) {
   EXPECT_EQ(directory_.read("args"), "[/C]\n[dir *.TXT  /b >x \"q\"]\n");
 }
 
-TEST_F(HostExec, PassesTheEnvironmentBlockAndNoIgnoredSignals) {
+TEST_F(HostExec, PassesTheEnvironmentBlockAndNoIgnoredOrBlockedSignals) {
   std::string env = directory_.file("env");
   std::string ignored = directory_.file("ignored");
-  std::string program =
-      script("run", "env > " + env + "\ngrep '^SigIgn' /proc/$$/status > " + ignored + "\n");
+  // Read by the shell itself: a command it starts could see its mask while
+  // it starts that command.
+  std::string program = script("run", "env > " + env +
+                                          "\nwhile read -r line; do case $line in "
+                                          "SigBlk*|SigIgn*) printf '%s\\n' \"$line\";; esac; "
+                                          "done < /proc/$$/status > " +
+                                          ignored + "\n");
   // The host ignores SIGPIPE for the whole run.
   struct sigaction ignore {
   }, saved_pipe{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &saved_pipe);
+  // A signal blocked in the run stays blocked there alone.
+  sigset_t quit, saved_mask;
+  sigemptyset(&quit);
+  sigaddset(&quit, SIGQUIT);
+  pthread_sigmask(SIG_BLOCK, &quit, &saved_mask);
 
   EXPECT_TRUE(exec(dos_path(program), "dir").ok());
 
+  pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);
   sigaction(SIGPIPE, &saved_pipe, nullptr);
   std::string environment = directory_.read("env");
   EXPECT_NE(environment.find("ONLY_THIS=1\n"), std::string::npos);
   EXPECT_NE(environment.find("ALSO=two words\n"), std::string::npos);
   EXPECT_EQ(environment.find("HOME="), std::string::npos);
-  EXPECT_EQ(directory_.read("ignored"), "SigIgn:\t0000000000000000\n");
+  EXPECT_EQ(directory_.read("ignored"), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
 }
 
 TEST_F(HostExec, AFailedLoadGivesDosErrorCodes) {
