@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
-#include "temp_tree.h"
+#include "tests/support/temp_directory.h"
 
-namespace veltmora::cmd::testing {
+namespace veltmora::cmd {
 namespace {
+
+using namespace test_support;
 
 std::vector<std::string> spellings_of(int number) {
   const std::string n = std::to_string(number);
@@ -24,14 +26,14 @@ std::vector<std::string> spellings_of(int number) {
 }
 
 TEST(DirectorySnapshot, FindsEveryNameExactlyAndIgnoringCaseWhileItGrows) {
-  TempTree dir;
+  TempDirectory dir;
   std::set<std::string> on_disk;
   for (int number = 0; number < 300; ++number)
     for (const std::string& name : spellings_of(number)) {
       dir.write(name, "");
       on_disk.insert(name);
     }
-  const int fd = ::open(dir.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   DirectorySnapshot snapshot;
   ASSERT_TRUE(snapshot.read(fd, 0));
@@ -78,4 +80,4 @@ TEST(DirectorySnapshot, FindsEveryNameExactlyAndIgnoringCaseWhileItGrows) {
 }
 
 }  // namespace
-}  // namespace veltmora::cmd::testing
+}  // namespace veltmora::cmd
