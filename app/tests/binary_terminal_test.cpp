@@ -103,14 +103,13 @@ class BinaryTerminal : public ::testing::Test {
       EXPECT_TRUE(pane.wait_for_text(version_line));
       return failure.empty();
     }
-    // The interpreter has ended and the lists are being written: keys are
-    // the program's now, not the interpreter's terminal's.
+    // Under job control the program is not stopped, or its shell would take
+    // the terminal back: its main thread alone is held while the key goes in.
+    std::string failure = test_support::key_between(pid, 256 * 1024, listing_bytes() / 8 * 7,
+                                                    [&] { pane.send_keys("C-s"); });
+    EXPECT_EQ(failure, "");
+    if (!failure.empty()) return false;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    struct stat info {};
-    while ((::stat(directory_.file("veltmora.aut").c_str(), &info) != 0 || info.st_size == 0) &&
-           std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    pane.send_keys("C-s");
     while (std::chrono::steady_clock::now() < deadline) {
       const long long read = test_support::bytes_read_by(pid);
       if (!test_support::wait_for_sleeps(pid, test_support::sleeps_of(pid), 20)) return false;
@@ -134,12 +133,10 @@ class BinaryTerminal : public ::testing::Test {
                 "")
           << "the key did not end the pause";
     } else {
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (test_support::bytes_read_by(pid) <= going_on &&
-             std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      ASSERT_GT(test_support::bytes_read_by(pid), going_on) << "the key did not end the pause";
-      pane.send_keys("C-c");
+      ASSERT_EQ(test_support::key_between(pid, going_on, listing_bytes() / 16 * 15,
+                                          [&] { pane.send_keys("C-c"); }),
+                "")
+          << "the key did not end the pause";
     }
     interrupt_and_end(pane);
   }

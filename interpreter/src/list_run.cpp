@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "dos_path.h"
+#include "output.h"
 #include "platform/locale_charset.h"
 #include "printable.h"
 #include "rename_plan.h"
@@ -19,22 +20,6 @@
 
 namespace veltmora::cmd {
 namespace {
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-void say(const std::string& message) {
-  write_all(STDERR_FILENO, "veltmora-cmd: " + message + "\n");
-}
 
 void say_at(std::size_t line, const std::string& message) {
   say("Zeile " + std::to_string(line) + ": " + message);

@@ -16,6 +16,7 @@
 #include "list_file.h"
 #include "list_run.h"
 #include "listing_format.h"
+#include "output.h"
 #include "platform/ascii_case.h"
 #include "platform/locale_charset.h"
 #include "redirection.h"
@@ -23,24 +24,6 @@
 namespace {
 
 using namespace veltmora::cmd;
-
-// The messages are written in UTF-8; the terminal shows the locale's set.
-void say(const std::string& message) {
-  const std::string line = platform::in_locale_charset("veltmora-cmd: " + message + "\n");
-  [[maybe_unused]] const auto ignored = ::write(STDERR_FILENO, line.data(), line.size());
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 constexpr std::string_view help_text =
     "Aufruf: veltmora-cmd /C dir [Muster ...] [Schalter ...] [>Datei]\n"

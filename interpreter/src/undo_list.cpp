@@ -10,6 +10,7 @@
 
 #include "dos_path.h"
 #include "list_file.h"
+#include "output.h"
 
 namespace veltmora::cmd {
 namespace {
@@ -25,18 +26,6 @@ std::string directory_of(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 bool sync_directory(const std::string& directory) {

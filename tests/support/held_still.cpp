@@ -1,5 +1,8 @@
 #include "tests/support/held_still.h"
 
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -46,6 +49,45 @@ long long HeldStill::bytes_read() const {
     if (key == "rchar:") return value;
   }
   return -1;
+}
+
+MainThreadHeld::MainThreadHeld(pid_t pid) : pid_(pid) {
+  if (::ptrace(PTRACE_SEIZE, pid_, nullptr, nullptr) != 0) return;
+  int status = 0;
+  if (::ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr) != 0 ||
+      ::waitpid(pid_, &status, __WALL) != pid_ || !WIFSTOPPED(status))
+    return;
+  // A signal that came first stops the thread on its way in; it is passed on
+  // at the release, as if nobody had looked.
+  if (status >> 16 != PTRACE_EVENT_STOP) signal_to_pass_on_ = WSTOPSIG(status);
+  held_ = true;
+}
+
+MainThreadHeld::~MainThreadHeld() {
+  if (held_)
+    ::ptrace(PTRACE_DETACH, pid_, nullptr,
+             reinterpret_cast<void*>(static_cast<intptr_t>(signal_to_pass_on_)));
+}
+
+std::string key_between(pid_t pid, long long from, long long until,
+                        const std::function<void()>& press) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (bytes_read_by(pid) <= from) {
+    if (!is_running(pid)) return "the program ended first";
+    if (std::chrono::steady_clock::now() > deadline) return "the program did not get going";
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  MainThreadHeld held(pid);
+  if (!held.held()) return "the program ended first, or cannot be traced";
+  const long long before = bytes_read_by(pid);
+  if (before >= until) return "the program was past " + std::to_string(until) + " bytes";
+  press();
+  // Only the key reader reads now: the key is in once it has read a byte.
+  while (bytes_read_by(pid) == before) {
+    if (std::chrono::steady_clock::now() > deadline) return "the key reader never read the key";
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return "";
 }
 
 std::string act_mid_input(pid_t pid, long long input, const std::function<void()>& act) {

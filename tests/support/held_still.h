@@ -28,6 +28,33 @@ class HeldStill {
   bool stopped_ = false;
 };
 
+// The program's main thread alone held by a tracer's interrupt for as long as
+// the object lives. Unlike a stop, its shell sees nothing of it, so job
+// control stays as it is, and its other threads go on: the key reader still
+// takes the keys that the test sends.
+class MainThreadHeld {
+ public:
+  explicit MainThreadHeld(pid_t pid);
+  ~MainThreadHeld();  // lets the thread go on
+  MainThreadHeld(const MainThreadHeld&) = delete;
+  MainThreadHeld& operator=(const MainThreadHeld&) = delete;
+
+  // False when the program had ended, or could not be traced.
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_;
+  bool held_ = false;
+  int signal_to_pass_on_ = 0;
+};
+
+// Sends a key (by `press`) while the program's main thread stands still after
+// it has read more than `from` bytes and fewer than `until`, and lets it go on
+// only once the key reader has read the key. For programs under job control,
+// which must not be stopped.
+std::string key_between(pid_t pid, long long from, long long until,
+                        const std::function<void()>& press);
+
 // Does `act` while the program stands still between the first 256 KiB and
 // the half of the `input` bytes it reads, so that what the act sends lands
 // in the middle of the input however fast the program goes. Returns what
