@@ -25,6 +25,18 @@ char state_of(pid_t pid) {
   return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
 }
 
+// Watches the program, without holding it, until it has read more than
+// `from` bytes. Returns what went wrong, empty once it has.
+std::string wait_past(pid_t pid, long long from) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (bytes_read_by(pid) <= from) {
+    if (!is_running(pid)) return "the program ended first";
+    if (std::chrono::steady_clock::now() > deadline) return "the program did not get going";
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return "";
+}
+
 }  // namespace
 
 HeldStill::HeldStill(pid_t pid) : pid_(pid) {
@@ -71,12 +83,8 @@ MainThreadHeld::~MainThreadHeld() {
 
 std::string key_between(pid_t pid, long long from, long long until,
                         const std::function<void()>& press) {
+  if (std::string failure = wait_past(pid, from); !failure.empty()) return failure;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (bytes_read_by(pid) <= from) {
-    if (!is_running(pid)) return "the program ended first";
-    if (std::chrono::steady_clock::now() > deadline) return "the program did not get going";
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
   MainThreadHeld held(pid);
   if (!held.held()) return "the program ended first, or cannot be traced";
   const long long before = bytes_read_by(pid);
@@ -98,12 +106,7 @@ std::string act_between(pid_t pid, long long from, long long until,
                         const std::function<void()>& act) {
   // Watched first and held once: every stop and continue is one the program
   // sees (a continued run draws its screen anew).
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (bytes_read_by(pid) <= from) {
-    if (!is_running(pid)) return "the program ended first";
-    if (std::chrono::steady_clock::now() > deadline) return "the program did not get going";
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  if (std::string failure = wait_past(pid, from); !failure.empty()) return failure;
   HeldStill held(pid);
   if (!held.stopped()) return "the program ended first";
   if (held.bytes_read() >= until) return "the program was past " + std::to_string(until) + " bytes";
