@@ -299,18 +299,19 @@ TEST_F(BinarySignalInTerminal, ACrashStillGivesTheTerminalBack) {
         static_cast<long long>(std::filesystem::file_size(directory_.file("veltmora.out")));
     // In the middle of its listing the window has scrolled and the cursor is
     // hidden; then a pause holds the run for the crash.
-    ASSERT_EQ(
-        test_support::pause_mid_input(pid, listing_bytes,
-                                      [&] {
-                                        EXPECT_EQ(pane.pane_value("scroll_region_lower"), "23")
-                                            << crash << ": the window has scrolled";
-                                        EXPECT_EQ(pane.pane_value("cursor_flag"), "0")
-                                            << crash << ": the run hides the cursor";
-                                        pane.send_keys("C-s");
-                                      }),
-        "");
+    ASSERT_EQ(test_support::pause_mid_input(
+                  pid, listing_bytes,
+                  [&] {
+                    EXPECT_TRUE(pane.wait_for_value("scroll_region_lower", "23"))
+                        << crash << ": the window has scrolled";
+                    EXPECT_TRUE(pane.wait_for_value("cursor_flag", "0"))
+                        << crash << ": the run hides the cursor";
+                    pane.send_keys("C-s");
+                  }),
+              "");
     ASSERT_EQ(::kill(pid, crash), 0);
     ASSERT_TRUE(pane.wait_for_file(directory_.file("ended")));
+    ASSERT_TRUE(pane.wait_for_prompt()) << crash;
     EXPECT_EQ(directory_.read("status"), std::to_string(128 + crash) + "\n");
     EXPECT_EQ(directory_.read("before"), directory_.read("after")) << crash;
     EXPECT_EQ(pane.pane_value("cursor_flag"), "1") << crash;

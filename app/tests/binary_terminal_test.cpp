@@ -168,9 +168,9 @@ class BinaryTerminal : public ::testing::Test {
 
   // The given back terminal: the whole screen as scroll region, cursor shown.
   void expect_terminal_given_back(TmuxPane& pane, int rows) {
-    EXPECT_EQ(pane.pane_value("cursor_flag"), "1");
-    EXPECT_EQ(pane.pane_value("scroll_region_upper"), "0");
-    EXPECT_EQ(pane.pane_value("scroll_region_lower"), std::to_string(rows - 1));
+    EXPECT_TRUE(pane.wait_for_value("cursor_flag", "1"));
+    EXPECT_TRUE(pane.wait_for_value("scroll_region_upper", "0"));
+    EXPECT_TRUE(pane.wait_for_value("scroll_region_lower", std::to_string(rows - 1)));
   }
 
   TempDirectory directory_;
@@ -369,7 +369,7 @@ TEST_P(BinaryStop, GivesTheTerminalBackAndFgDrawsTheScreenAgain) {
   TmuxPane pane(80, 25, directory_.path());
   start_long_run(pane, "", true);
   ASSERT_TRUE(wait_until_held(pane, true));
-  EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << shown(pane);
+  EXPECT_TRUE(pane.wait_for_value("cursor_flag", "0")) << shown(pane);
   if (GetParam().signal == 0)
     pane.send_keys("C-z");
   else
@@ -390,7 +390,7 @@ TEST_P(BinaryStop, GivesTheTerminalBackAndFgDrawsTheScreenAgain) {
   EXPECT_EQ(rows[0], "VELTMORA - Rename Liste erzeugen.");
   EXPECT_EQ(rows[1], version_line);
   for (size_t r = 3; r < rows.size(); ++r) EXPECT_EQ(rows[r], "") << "row " << r;
-  EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << shown(pane);
+  EXPECT_TRUE(pane.wait_for_value("cursor_flag", "0")) << shown(pane);
 
   pane.send_keys("y");
   going_on_then_interrupt(pane, true);
@@ -414,7 +414,7 @@ TEST_P(BinaryFatalSignal, GivesTheTerminalBackThenEndsByTheSignal) {
   TmuxPane pane(80, 25, directory_.path());
   start_long_run(pane, "; echo $? > status", false);
   ASSERT_TRUE(wait_until_held(pane, false));
-  EXPECT_EQ(pane.pane_value("cursor_flag"), "0") << shown(pane);
+  EXPECT_TRUE(pane.wait_for_value("cursor_flag", "0")) << shown(pane);
   ASSERT_EQ(::kill(program_pid(), GetParam()), 0);
   ASSERT_TRUE(pane.wait_for_file(directory_.file("status"), 20000)) << shown(pane);
   ASSERT_TRUE(wait_for_content("status"));

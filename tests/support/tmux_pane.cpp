@@ -87,6 +87,16 @@ bool TmuxPane::wait_for_text(const std::string& text, int timeout_ms) {
   return false;
 }
 
+bool TmuxPane::wait_for_value(const std::string& name, const std::string& expected,
+                              int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (pane_value(name) == expected) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 bool TmuxPane::wait_for_prompt(int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < deadline) {

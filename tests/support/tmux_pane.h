@@ -28,6 +28,10 @@ class TmuxPane {
   bool wait_for_prompt(int timeout_ms = 60000);
   // Waits until the pane shows the text somewhere.
   bool wait_for_text(const std::string& text, int timeout_ms = 60000);
+  // Waits until a value tmux keeps of the pane is the one expected: tmux
+  // reads what a program wrote in its own time, also after the program has
+  // stopped writing.
+  bool wait_for_value(const std::string& name, const std::string& expected, int timeout_ms = 20000);
 
   std::vector<std::string> rows();
   int cursor_row();
