@@ -28,12 +28,11 @@ struct OpenFile {
   int number = 0;
   Direction direction = Direction::reading;
   uint16_t handle = 0;
-  uint16_t fill = 0;
   uint16_t position = 0;
   bool data = true;
   bool pending_empty = false;
   std::string full_path;
-  std::array<uint8_t, file_buffer_size> buffer;
+  FileBuffer block;
 };
 
 // The records in opening order, and the same records by file number.
@@ -70,11 +69,18 @@ void add_record(int file_number, Direction direction, uint16_t handle, std::stri
   file->pending_empty = direction == Direction::writing;
   file->full_path = std::move(full_path);
   by_number[file_number] = file.get();
+  if (direction == Direction::writing) write_buffers[file_number] = &file->block;
   records.push_back(std::move(file));
 }
 
+// Out of both tables, so that no write finds the file any more.
+void forget_number(int file_number) {
+  by_number[file_number] = nullptr;
+  write_buffers[file_number] = nullptr;
+}
+
 std::unique_ptr<OpenFile> take_out(OpenFile& file) {
-  by_number[file.number] = nullptr;
+  forget_number(file.number);
   for (auto it = records.begin(); it != records.end(); ++it) {
     if (it->get() != &file) continue;
     std::unique_ptr<OpenFile> taken = std::move(*it);
@@ -87,19 +93,19 @@ std::unique_ptr<OpenFile> take_out(OpenFile& file) {
 // Refills an empty buffer; false at the end of the file.
 bool refill(OpenFile& file) {
   platform::DosAnswer answer =
-      platform::dos_read(file.handle, file.buffer.data(), file_buffer_size);
+      platform::dos_read(file.handle, file.block.bytes.data(), file_buffer_size);
   if (!answer.ok()) raise_error(denied_error());
-  file.fill = answer.value;
+  file.block.fill = answer.value;
   file.position = 0;
-  if (file.fill == 0) file.data = false;
+  if (file.block.fill == 0) file.data = false;
   return file.data;
 }
 
 // Taking the next byte; -1 at the end of the file or at an end mark.
 int take_byte(OpenFile& file) {
   if (!file.data) return -1;
-  if (file.position >= file.fill && !refill(file)) return -1;
-  uint8_t byte = file.buffer[file.position++];
+  if (file.position >= file.block.fill && !refill(file)) return -1;
+  uint8_t byte = file.block.bytes[file.position++];
   if (byte == end_mark) {
     file.data = false;
     return -1;
@@ -120,11 +126,11 @@ void block_write(OpenFile& file, bool closing) {
     file.pending_empty = false;
     if (!platform::dos_write(file.handle, nullptr, 0).ok()) fail(denied_error());
   }
-  if (file.fill == 0) return;
-  uint16_t waiting = file.fill;
+  if (file.block.fill == 0) return;
+  uint16_t waiting = file.block.fill;
   // Handed to DOS once: whatever becomes of them, they are not tried again.
-  file.fill = 0;
-  platform::DosAnswer answer = platform::dos_write(file.handle, file.buffer.data(), waiting);
+  file.block.fill = 0;
+  platform::DosAnswer answer = platform::dos_write(file.handle, file.block.bytes.data(), waiting);
   if (!answer.ok()) fail(denied_error());
   if (answer.value < waiting) {
     // The file leaves the open files before the error is raised, so that the
@@ -137,16 +143,16 @@ void block_write(OpenFile& file, bool closing) {
 }
 
 void store(OpenFile& file, std::string_view bytes) {
-  if (bytes.size() <= file_buffer_size - file.fill) [[likely]] {
-    std::memcpy(file.buffer.data() + file.fill, bytes.data(), bytes.size());
-    file.fill = static_cast<uint16_t>(file.fill + bytes.size());
+  if (bytes.size() <= file_buffer_size - file.block.fill) [[likely]] {
+    std::memcpy(file.block.bytes.data() + file.block.fill, bytes.data(), bytes.size());
+    file.block.fill = static_cast<uint16_t>(file.block.fill + bytes.size());
     return;
   }
   while (!bytes.empty()) {
-    if (file.fill == file_buffer_size) block_write(file, false);
-    size_t n = std::min(bytes.size(), file_buffer_size - file.fill);
-    std::memcpy(file.buffer.data() + file.fill, bytes.data(), n);
-    file.fill = static_cast<uint16_t>(file.fill + n);
+    if (file.block.fill == file_buffer_size) block_write(file, false);
+    size_t n = std::min(bytes.size(), file_buffer_size - file.block.fill);
+    std::memcpy(file.block.bytes.data() + file.block.fill, bytes.data(), n);
+    file.block.fill = static_cast<uint16_t>(file.block.fill + n);
     bytes.remove_prefix(n);
   }
 }
@@ -170,16 +176,16 @@ bool is_ordinary(uint8_t byte) {
 size_t ordinary_run_end(const OpenFile& file, size_t begin) {
   constexpr uint64_t ones = 0x0101010101010101ull;
   size_t end = begin;
-  for (; end + 8 <= file.fill; end += 8) {
+  for (; end + 8 <= file.block.fill; end += 8) {
     uint64_t word;
-    std::memcpy(&word, file.buffer.data() + end, 8);
+    std::memcpy(&word, file.block.bytes.data() + end, 8);
     const uint64_t low = (word - ones * 0x20) & ~word & ones * 0x80;
     if (low == 0) continue;
     if constexpr (std::endian::native == std::endian::little)
       end += static_cast<size_t>(std::countr_zero(low)) / 8;
     break;
   }
-  while (end < file.fill && is_ordinary(file.buffer[end])) ++end;
+  while (end < file.block.fill && is_ordinary(file.block.bytes[end])) ++end;
   return end;
 }
 
@@ -246,11 +252,11 @@ void read_line(int file_number, Text& line) {
   line.clear();
   // The common line: ordinary bytes and CR LF, all in the buffer. What the
   // rules below make of it, taken at once.
-  if (file.data && file.position < file.fill) {
+  if (file.data && file.position < file.block.fill) {
     const size_t end = ordinary_run_end(file, file.position);
-    if (end + 1 < file.fill && file.buffer[end] == carriage_return &&
-        file.buffer[end + 1] == line_feed) {
-      append_to_line(line, file.buffer.data() + file.position, end - file.position);
+    if (end + 1 < file.block.fill && file.block.bytes[end] == carriage_return &&
+        file.block.bytes[end + 1] == line_feed) {
+      append_to_line(line, file.block.bytes.data() + file.position, end - file.position);
       file.position = static_cast<uint16_t>(end + 2);
       return;
     }
@@ -262,7 +268,7 @@ void read_line(int file_number, Text& line) {
       // The run of ordinary bytes left in the buffer goes in at once.
       size_t begin = file.position - 1;
       size_t end = ordinary_run_end(file, file.position);
-      append_to_line(line, file.buffer.data() + begin, end - begin);
+      append_to_line(line, file.block.bytes.data() + begin, end - begin);
       file.position = static_cast<uint16_t>(end);
     } else if (byte == carriage_return) {
       int next = take_byte(file);
@@ -297,13 +303,7 @@ void write(int file_number, std::string_view text, Ending ending) {
   if (ending == Ending::line_end) store(file, "\r\n");
 }
 
-uint8_t* claim_buffer_room(int file_number, size_t length) {
-  OpenFile& file = writable_file(file_number);
-  if (length > file_buffer_size - file.fill) return nullptr;
-  uint8_t* at = file.buffer.data() + file.fill;
-  file.fill = static_cast<uint16_t>(file.fill + length);
-  return at;
-}
+void check_writable(int file_number) { (void)writable_file(file_number); }
 
 void write_pieces(int file_number, std::initializer_list<std::string_view> pieces, Ending ending) {
   OpenFile& file = writable_file(file_number);
@@ -315,7 +315,7 @@ void close_all() {
   while (!records.empty()) {
     std::unique_ptr<OpenFile> file = std::move(records.front());
     records.erase(records.begin());
-    by_number[file->number] = nullptr;
+    forget_number(file->number);
     if (file->direction == Direction::writing) {
       block_write(*file, true);
       uint32_t end = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -30,10 +31,36 @@ Text read_line(int file_number);
 
 void write(int file_number, std::string_view text, Ending ending);
 
-// Write's checks (52, 54) for a write of length bytes, and the place in the
-// file's buffer that now holds them, for the caller to fill at once; or
-// nullptr, taking nothing, when they would not fit before the buffer's end.
-uint8_t* claim_buffer_room(int file_number, size_t length);
+// A file's buffer: the bytes read and not yet taken, or the bytes waiting
+// for the next block write.
+struct FileBuffer {
+  uint16_t fill = 0;
+  std::array<uint8_t, file_buffer_size> bytes;
+};
+
+// The buffers of the files open for writing, by file number, null for every
+// other number, so that a write that fits takes its room without a call.
+inline std::array<FileBuffer*, 256> write_buffers{};
+
+// Write's checks (52, 54), for a number that is not open for writing.
+void check_writable(int file_number);
+
+// Write's checks for a write of length bytes, and the place in the file's
+// buffer that now holds them, for the caller to fill at once; or nullptr,
+// taking nothing, when they would not fit before the buffer's end.
+[[gnu::always_inline]] inline uint8_t* claim_buffer_room(int file_number, size_t length) {
+  FileBuffer* buffer = static_cast<unsigned>(file_number) < write_buffers.size()
+                           ? write_buffers[file_number]
+                           : nullptr;
+  if (!buffer) [[unlikely]] {
+    check_writable(file_number);
+    return nullptr;
+  }
+  if (length > file_buffer_size - buffer->fill) return nullptr;
+  uint8_t* at = buffer->bytes.data() + buffer->fill;
+  buffer->fill = static_cast<uint16_t>(buffer->fill + length);
+  return at;
+}
 
 // Write of the pieces one after the other, through the block writes.
 void write_pieces(int file_number, std::initializer_list<std::string_view> pieces, Ending ending);
@@ -53,9 +80,16 @@ void write_pieces(int file_number, std::initializer_list<std::string_view> piece
     return;
   }
   at = put_bytes(at, literal);
-  at = put_bytes(at, quote);
-  at = put_bytes(at, text);
-  at = put_bytes(at, quote);
+  if (quote.size() == 1) [[likely]] {
+    // The lists' quote is one character: two stores, not two copies.
+    *at = static_cast<uint8_t>(quote[0]);
+    at = put_bytes(at + 1, text);
+    *at++ = static_cast<uint8_t>(quote[0]);
+  } else {
+    at = put_bytes(at, quote);
+    at = put_bytes(at, text);
+    at = put_bytes(at, quote);
+  }
   if (ending == Ending::line_end) std::memcpy(at, "\r\n", 2);
 }
 
