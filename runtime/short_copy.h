@@ -13,8 +13,11 @@ namespace runtime {
 [[gnu::always_inline]] inline uint8_t* put_bytes(uint8_t* at, std::string_view bytes) {
   const char* from = bytes.data();
   const size_t n = bytes.size();
-  if (n > 32) {
+  if (n > 64) {
     std::memcpy(at, from, n);
+  } else if (n > 32) {
+    std::memcpy(at, from, 32);
+    std::memcpy(at + n - 32, from + n - 32, 32);
   } else if (n >= 16) {
     std::memcpy(at, from, 16);
     std::memcpy(at + n - 16, from + n - 16, 16);

@@ -180,7 +180,7 @@ Written write_line_after(size_t lead, std::string_view literal, size_t name_leng
 TEST(Write, TheQuotedWriteGivesTheBytesAndBlockWritesOfTheJoinedText) {
   // Lines that end just before, at and just after the buffer's end, and
   // names of every length that the copy treats in its own way.
-  for (size_t name_length : {0, 1, 3, 4, 7, 8, 15, 16, 31, 32, 33, 600}) {
+  for (size_t name_length : {0, 1, 3, 4, 7, 8, 15, 16, 31, 32, 33, 64, 65, 600}) {
     for (Ending ending : {Ending::none, Ending::line_end}) {
       size_t line = 4 + 2 + name_length + (ending == Ending::line_end ? 2 : 0);
       for (size_t end : {100, 511, 512, 513}) {
