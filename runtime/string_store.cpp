@@ -17,13 +17,6 @@ std::vector<std::string> spares;
 
 }  // namespace
 
-void take_string_room(size_t bytes) {
-  check_string_room(bytes);
-  used += bytes;
-}
-
-void give_string_room(size_t bytes) { used -= bytes; }
-
 void raise_out_of_string_space() { raise_error(error::out_of_string_space); }
 
 std::string take_string_storage() {

@@ -10,12 +10,9 @@ namespace runtime {
 
 inline constexpr size_t default_string_store_capacity = 1 << 20;
 
-// Takes room for more bytes of text; error 14 when there is none.
-void take_string_room(size_t bytes);
-void give_string_room(size_t bytes);
 // Whether room for so many bytes is left, as taking it would tell (error 14),
-// for a text given back as soon as it is made. Inline, for it comes before
-// every line written to a list.
+// for a text given back as soon as it is made. Inline, as taking and giving
+// room are, for they come with every line read and written.
 namespace string_store_state {
 inline size_t capacity = default_string_store_capacity;
 inline size_t used = 0;
@@ -24,6 +21,13 @@ inline size_t used = 0;
 inline void check_string_room(size_t bytes) {
   if (bytes > string_store_state::capacity - string_store_state::used) raise_out_of_string_space();
 }
+
+// Takes room for more bytes of text; error 14 when there is none.
+inline void take_string_room(size_t bytes) {
+  check_string_room(bytes);
+  string_store_state::used += bytes;
+}
+inline void give_string_room(size_t bytes) { string_store_state::used -= bytes; }
 
 // Storage for a new text, empty but perhaps with capacity.
 std::string take_string_storage();

@@ -32,19 +32,9 @@ Text::~Text() {
   give_string_storage(std::move(bytes_));
 }
 
-void Text::append(std::string_view more) {
-  take_string_room(more.size());
-  bytes_.append(more);
-}
-
 void Text::append(char byte) {
   take_string_room(1);
   bytes_.push_back(byte);
-}
-
-void Text::clear() {
-  give_string_room(bytes_.size());
-  bytes_.clear();
 }
 
 void Text::make_room(size_t length) {

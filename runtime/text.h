@@ -33,10 +33,16 @@ class Text {
   bool empty() const { return bytes_.empty(); }
 
   // Appends bytes, with the store's room checked; the caller keeps the
-  // length within max_text_length.
-  void append(std::string_view more);
+  // length within max_text_length. Inline, for every line read comes so.
+  void append(std::string_view more) {
+    take_string_room(more.size());
+    bytes_.append(more);
+  }
   void append(char byte);
-  void clear();
+  void clear() {
+    give_string_room(bytes_.size());
+    bytes_.clear();
+  }
 
   // The variable gets the pieces joined left to right (error 5 past the
   // longest text), or the lower-case copy of a text (A to Z become a to z,
