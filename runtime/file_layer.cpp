@@ -144,7 +144,7 @@ void block_write(OpenFile& file, bool closing) {
 
 void store(OpenFile& file, std::string_view bytes) {
   if (bytes.size() <= file_buffer_size - file.block.fill) [[likely]] {
-    std::memcpy(file.block.bytes.data() + file.block.fill, bytes.data(), bytes.size());
+    put_bytes(file.block.bytes.data() + file.block.fill, bytes);
     file.block.fill = static_cast<uint16_t>(file.block.fill + bytes.size());
     return;
   }
