@@ -58,10 +58,7 @@ Timing run_once(const std::string& directory, const std::vector<std::string>& ar
   return timing;
 }
 
-Timing median_of(int runs, const std::string& directory,
-                 const std::vector<std::string>& arguments) {
-  std::vector<Timing> all;
-  for (int i = 0; i < runs; ++i) all.push_back(run_once(directory, arguments));
+Timing median_of(std::vector<Timing> all) {
   std::sort(all.begin(), all.end(),
             [](const Timing& a, const Timing& b) { return a.seconds < b.seconds; });
   Timing median = all[all.size() / 2];
@@ -162,20 +159,31 @@ int main(int argc, char** argv) {
               "peak KB: veltmora limit 512 perl");
   for (int names : sizes) {
     write_listing(directory + "/veltmora.out", names);
-    Timing program = median_of(runs, directory, {VELTMORA_PATH});
-    uint64_t lists = lists_checksum(directory);
-    Timing limit = median_of(runs, directory, {LIMIT_PATH});
-    uint64_t limit_lists = lists_checksum(directory);
-    Timing small = median_of(runs, directory, {LIMIT_PATH, "512"});
-    Timing perl =
-        median_of(runs, directory, {"/usr/bin/perl", "-ne", perl_program, "veltmora.out"});
-    uint64_t perl_lists = lists_checksum(directory);
+    // The contenders take turns, so that a busy spell of a shared machine
+    // slows each of them alike instead of one.
+    const std::vector<std::vector<std::string>> contenders = {
+        {VELTMORA_PATH},
+        {LIMIT_PATH},
+        {LIMIT_PATH, "512"},
+        {"/usr/bin/perl", "-ne", perl_program, "veltmora.out"}};
+    std::vector<std::vector<Timing>> timings(contenders.size());
+    std::vector<uint64_t> lists(contenders.size());
+    for (int run = 0; run < runs; ++run) {
+      for (size_t c = 0; c < contenders.size(); ++c) {
+        timings[c].push_back(run_once(directory, contenders[c]));
+        if (run == 0) lists[c] = lists_checksum(directory);
+      }
+    }
+    Timing program = median_of(timings[0]);
+    Timing limit = median_of(timings[1]);
+    Timing small = median_of(timings[2]);
+    Timing perl = median_of(timings[3]);
     std::printf("%10d %12.3f %12.3f %12.3f %12.3f   %8.2f %8.2f %8.2f   %ld %ld %ld %ld\n", names,
                 program.seconds, limit.seconds, small.seconds, perl.seconds,
                 program.seconds / limit.seconds, program.seconds / small.seconds,
                 program.seconds / perl.seconds, program.max_rss_kb, limit.max_rss_kb,
                 small.max_rss_kb, perl.max_rss_kb);
-    if (lists != limit_lists || lists != perl_lists)
+    if (lists[0] != lists[1] || lists[0] != lists[3])
       std::printf("%10s the lists differ between the contenders\n", "");
   }
   std::filesystem::remove_all(directory);
