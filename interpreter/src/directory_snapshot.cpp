@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "huge_pages.h"
 #include "platform/ascii_case.h"
 
 namespace veltmora::cmd {
@@ -29,12 +30,16 @@ bool DirectorySnapshot::read(int fd, std::size_t more) {
   ::closedir(listing);
   const std::size_t new_names = std::min(entries_.size(), more);
   make_room(entries_.size() + new_names);
-  // The new names go beside these; guessed as long as these on average, they
-  // fit without the block being copied.
-  if (!entries_.empty()) {
-    const std::size_t average = bytes_.size() / entries_.size();
-    bytes_.reserve(bytes_.size() + average * new_names);
-  }
+  // Copied once, now that their size is known, into memory advised for huge
+  // pages, the names with room beside them for the new names, guessed as long
+  // as these on average.
+  std::vector<Entry> entries = reserve_in_huge_pages<Entry>(entries_.size());
+  entries.assign(entries_.begin(), entries_.end());
+  entries_ = std::move(entries);
+  const std::size_t average = entries_.empty() ? 0 : bytes_.size() / entries_.size();
+  std::vector<char> bytes = reserve_in_huge_pages<char>(bytes_.size() + average * new_names);
+  bytes.assign(bytes_.begin(), bytes_.end());
+  bytes_ = std::move(bytes);
   // Back to front, so that each chain of equal folded names runs in directory order.
   for (std::uint32_t i = static_cast<std::uint32_t>(entries_.size()); i-- > 0;) {
     if (i >= lookahead) prefetch(hashes[i - lookahead]);
@@ -102,7 +107,8 @@ std::size_t DirectorySnapshot::position(std::string_view name, std::uint32_t has
 void DirectorySnapshot::make_room(std::size_t count) {
   if (3 * count < 2 * slots_.size()) return;
   const std::size_t size = std::max({std::size_t{16}, 3 * count / 2 + 1, 2 * slots_.size()});
-  std::vector<Slot> slots(size);
+  std::vector<Slot> slots = reserve_in_huge_pages<Slot>(size);
+  slots.resize(size);
   for (const Slot& slot : slots_) {
     if (slot.key == no_index) continue;
     std::size_t at = home(slot.hash, size);

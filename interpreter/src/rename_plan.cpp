@@ -15,6 +15,7 @@
 
 #include "directory_snapshot.h"
 #include "dos_path.h"
+#include "huge_pages.h"
 #include "platform/ascii_case.h"
 #include "printable.h"
 
@@ -113,7 +114,7 @@ class Checker {
   Checker(const RenameList& list, const std::string& cwd) : list_(list), cwd_(cwd) {}
 
   RenamePlan run() {
-    entries_.reserve(list_.renames.size());
+    entries_ = reserve_in_huge_pages<Entry>(list_.renames.size());
     const std::vector<ListRename>& renames = list_.renames;
     constexpr std::size_t ahead = DirectorySnapshot::lookahead;
     for (std::size_t i = 0; i < renames.size(); ++i) {
@@ -290,7 +291,9 @@ class Checker {
       std::uint32_t hash = 0;
       std::uint32_t entry = no_index;  // no_index in a free slot
     };
-    std::vector<Seen> seen(2 * entries_.size() + 1);  // at most half full
+    const std::size_t size = 2 * entries_.size() + 1;  // at most half full
+    std::vector<Seen> seen = reserve_in_huge_pages<Seen>(size);
+    seen.resize(size);
     auto hash_of = [](const FileIdentity& identity) {
       constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
       const std::uint64_t mixed = ((identity.inode * multiplier) ^ identity.device) * multiplier;
@@ -428,7 +431,7 @@ class Checker {
     std::stable_sort(by_depth.begin(), by_depth.end(), [&](std::uint32_t a, std::uint32_t b) {
       return depth(plan_.directories[a].path) > depth(plan_.directories[b].path);
     });
-    plan_.steps.reserve(entries_.size());
+    plan_.steps = reserve_in_huge_pages<PlanStep>(entries_.size());
     for (const std::uint32_t directory : by_depth) order_directory(directory);
   }
 
