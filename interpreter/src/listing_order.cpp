@@ -46,20 +46,23 @@ int compare_by(const Listing& listing, std::size_t a, std::size_t b, SortKey::Fi
 }
 
 // An entry's place in the sort: its position in the range, and for name
-// order eight of its name's bytes, folded, as one number.
+// order twelve of its name's bytes, folded, as two numbers.
 struct Placed {
-  std::uint64_t key = 0;
+  std::uint64_t key = 0;   // the first eight of the bytes
+  std::uint32_t more = 0;  // the four after them
   std::uint32_t index = 0;
-  std::uint32_t spare = 0;  // no padding: a place can hold an entry's bits
 };
+// apply_order lets a place hold an entry.
 static_assert(sizeof(Placed) == sizeof(Entry) && std::has_unique_object_representations_v<Placed>);
 
-// The folded bytes [from, from + 8) of the name, the first the highest, so
-// that comparing keys compares the bytes as compare_folded does; a name that
-// ends before gives zero bytes, which no name holds.
-std::uint64_t folded_key(std::string_view name, std::size_t from) {
+constexpr std::size_t key_bytes = 12;
+
+// The folded bytes [from, from + count) of the name, the first the highest,
+// so that comparing keys compares the bytes as compare_folded does; a name
+// that ends before gives zero bytes, which no name holds.
+std::uint64_t folded_bytes(std::string_view name, std::size_t from, std::size_t count) {
   std::uint64_t key = 0;
-  for (std::size_t i = from; i < from + 8; ++i) {
+  for (std::size_t i = from; i < from + count; ++i) {
     const unsigned char c =
         i < name.size() ? platform::fold_upper(static_cast<unsigned char>(name[i])) : 0;
     key = (key << 8) | c;
@@ -67,24 +70,31 @@ std::uint64_t folded_key(std::string_view name, std::size_t from) {
   return key;
 }
 
-// Name order, as the general comparison gives it: eight folded bytes at a
+bool same_key(const Placed& a, const Placed& b) { return a.key == b.key && a.more == b.more; }
+
+// Name order, as the general comparison gives it: twelve folded bytes at a
 // time, so that most comparisons need no name; each run of equal keys is
-// then sorted by the next eight bytes. Names that end inside a run's key
+// then sorted by the next twelve bytes. Names that end inside a run's key
 // are equal when folded: their raw bytes decide, then their position.
 void sort_by_name(const Listing& listing, std::size_t first, std::vector<Placed>::iterator begin,
                   std::vector<Placed>::iterator end, std::size_t depth) {
   auto name_of = [&](const Placed& p) { return listing.name(listing.entries[first + p.index]); };
-  for (auto p = begin; p != end; ++p) p->key = folded_key(name_of(*p), depth);
+  for (auto p = begin; p != end; ++p) {
+    const std::string_view name = name_of(*p);
+    p->key = folded_bytes(name, depth, 8);
+    p->more = static_cast<std::uint32_t>(folded_bytes(name, depth + 8, 4));
+  }
   std::sort(begin, end, [](const Placed& a, const Placed& b) {
-    return a.key != b.key ? a.key < b.key : a.index < b.index;
+    if (a.key != b.key) return a.key < b.key;
+    return a.more != b.more ? a.more < b.more : a.index < b.index;
   });
   for (auto run = begin; run != end;) {
     auto run_end = run + 1;
-    while (run_end != end && run_end->key == run->key) ++run_end;
+    while (run_end != end && same_key(*run_end, *run)) ++run_end;
     if (run_end - run > 1) {
       if (std::any_of(run, run_end,
-                      [&](const Placed& p) { return name_of(p).size() > depth + 8; })) {
-        sort_by_name(listing, first, run, run_end, depth + 8);
+                      [&](const Placed& p) { return name_of(p).size() > depth + key_bytes; })) {
+        sort_by_name(listing, first, run, run_end, depth + key_bytes);
       } else {
         std::sort(run, run_end, [&](const Placed& a, const Placed& b) {
           const int raw = name_of(a).compare(name_of(b));

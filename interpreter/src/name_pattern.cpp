@@ -62,6 +62,7 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       star_p = ++p;
       star_n = n;
+      if (p == pattern.size()) return true;  // a last star takes whatever is left
       continue;
     }
     if (p < pattern.size() && pattern[p] == '?') {

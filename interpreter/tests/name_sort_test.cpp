@@ -1,4 +1,4 @@
-// The name order's own sort, which compares eight folded bytes at a time,
+// The name order's own sort, which compares twelve folded bytes at a time,
 // against the general comparison of the sort keys; and the listing's name
 // blocks.
 #include <gtest/gtest.h>
@@ -35,9 +35,9 @@ std::vector<std::string> sorted(const std::vector<std::string>& names,
 TEST(NameSort, GivesTheOrderOfTheGeneralComparison) {
   std::vector<std::string> names = {"b", "B", "a", "A", "",     "_",
                                     "@", "[", "`", "{", "\x84", "\xE1"};
-  // Names that agree when folded up to a place around the eight-byte steps
-  // and then differ in case, in a byte, or in ending there.
-  for (std::size_t length : {1, 7, 8, 9, 15, 16, 17, 24}) {
+  // Names that agree when folded up to a place around the steps of the sort's
+  // keys and then differ in case, in a byte, or in ending there.
+  for (std::size_t length : {1, 7, 8, 9, 11, 12, 13, 15, 16, 17, 23, 24, 25, 36}) {
     const std::string stem(length, 'k');
     const std::string upper(length, 'K');
     for (const char* tail : {"", "a", "A", "b", "_", "\xFF", "ab"}) {
@@ -49,6 +49,7 @@ TEST(NameSort, GivesTheOrderOfTheGeneralComparison) {
   }
   // The same name twice keeps its order of reading.
   names.emplace_back("kkkkkkkk");
+  names.emplace_back("kkkkkkkkkkkk");
   const std::vector<SortKey> by_name = {SortKey{}};
   // The same order, through the general comparison of every key.
   const std::vector<SortKey> by_name_twice = {SortKey{}, SortKey{}};
