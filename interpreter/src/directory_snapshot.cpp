@@ -20,30 +20,22 @@ bool DirectorySnapshot::read(int fd, std::size_t more) {
     return false;
   }
   ::rewinddir(listing);
-  std::vector<std::uint32_t> hashes;
   while (const dirent* found = ::readdir(listing)) {
     if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) continue;
     const Text kept = keep(found->d_name);
-    entries_.push_back({found->d_ino, kept, no_index, no_index, found->d_type});
-    hashes.push_back(hash(text(kept)));
+    grow_in_huge_pages(entries_, 1);
+    entries_.push_back({found->d_ino, kept, no_index, no_index, found->d_type, hash(text(kept))});
   }
   ::closedir(listing);
   const std::size_t new_names = std::min(entries_.size(), more);
   make_room(entries_.size() + new_names);
-  // Copied once, now that their size is known, into memory advised for huge
-  // pages, the names with room beside them for the new names, guessed as long
-  // as these on average.
-  std::vector<Entry> entries = reserve_in_huge_pages<Entry>(entries_.size());
-  entries.assign(entries_.begin(), entries_.end());
-  entries_ = std::move(entries);
-  const std::size_t average = entries_.empty() ? 0 : bytes_.size() / entries_.size();
-  std::vector<char> bytes = reserve_in_huge_pages<char>(bytes_.size() + average * new_names);
-  bytes.assign(bytes_.begin(), bytes_.end());
-  bytes_ = std::move(bytes);
+  // The new names go beside these; guessed as long as these on average, they
+  // fit without the block being copied again.
+  if (!entries_.empty()) grow_in_huge_pages(bytes_, bytes_.size() / entries_.size() * new_names);
   // Back to front, so that each chain of equal folded names runs in directory order.
   for (std::uint32_t i = static_cast<std::uint32_t>(entries_.size()); i-- > 0;) {
-    if (i >= lookahead) prefetch(hashes[i - lookahead]);
-    Name& slot = name(entries_[i].name, hashes[i]);
+    if (i >= lookahead) prefetch(entries_[i - lookahead].hash);
+    Name& slot = name(entries_[i].name, entries_[i].hash);
     entries_[i].next_same_folded = slot.first;
     slot.first = i;
   }
@@ -53,6 +45,7 @@ bool DirectorySnapshot::read(int fd, std::size_t more) {
 DirectorySnapshot::Text DirectorySnapshot::keep(std::string_view text) {
   const Text kept{static_cast<std::uint32_t>(bytes_.size()),
                   static_cast<std::uint32_t>(text.size())};
+  grow_in_huge_pages(bytes_, text.size() + 1);
   bytes_.insert(bytes_.end(), text.begin(), text.end());
   bytes_.push_back('\0');
   return kept;

@@ -30,6 +30,7 @@ class DirectorySnapshot {
     std::uint32_t next_same_folded = no_index;  // the next name equal to this one ignoring case
     std::uint32_t moved_by = no_index;          // the plan entry that renames it
     unsigned char type = 0;                     // DT_REG, DT_DIR, ... or DT_UNKNOWN
+    std::uint32_t hash = 0;                     // of the name, as the table files it
   };
 
   // Reads the directory open at `fd` (the descriptor stays open), with room

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 namespace veltmora::cmd {
@@ -19,6 +21,18 @@ std::vector<T> reserve_in_huge_pages(std::size_t count) {
   items.reserve(count);
   advise_huge_pages(items.data(), count * sizeof(T));
   return items;
+}
+
+// Room for `extra` items more. A vector that must grow for them moves, at
+// least doubling, into memory so advised.
+template <class T>
+void grow_in_huge_pages(std::vector<T>& items, std::size_t extra) {
+  if (items.capacity() - items.size() >= extra) return;
+  std::vector<T> grown =
+      reserve_in_huge_pages<T>(std::max(2 * items.capacity(), items.size() + extra));
+  grown.insert(grown.end(), std::make_move_iterator(items.begin()),
+               std::make_move_iterator(items.end()));
+  items = std::move(grown);
 }
 
 }  // namespace veltmora::cmd
