@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
+#include "huge_pages.h"
 #include "platform/ascii_case.h"
 
 namespace veltmora::cmd {
@@ -22,13 +22,20 @@ bool DirectorySnapshot::read(int fd, std::size_t more) {
   ::rewinddir(listing);
   while (const dirent* found = ::readdir(listing)) {
     if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) continue;
-    entries_.push_back({found->d_ino, keep(found->d_name), no_index, no_index, found->d_type});
+    const Text kept = keep(found->d_name);
+    grow_in_huge_pages(entries_, 1);
+    entries_.push_back({found->d_ino, kept, no_index, no_index, found->d_type, hash(text(kept))});
   }
   ::closedir(listing);
-  make_room(entries_.size() + std::min(entries_.size(), more));
+  const std::size_t new_names = std::min(entries_.size(), more);
+  make_room(entries_.size() + new_names);
+  // The new names go beside these; guessed as long as these on average, they
+  // fit without the block being copied again.
+  if (!entries_.empty()) grow_in_huge_pages(bytes_, bytes_.size() / entries_.size() * new_names);
   // Back to front, so that each chain of equal folded names runs in directory order.
   for (std::uint32_t i = static_cast<std::uint32_t>(entries_.size()); i-- > 0;) {
-    Name& slot = name(entries_[i].name);
+    if (i >= lookahead) prefetch(entries_[i - lookahead].hash);
+    Name& slot = name(entries_[i].name, entries_[i].hash);
     entries_[i].next_same_folded = slot.first;
     slot.first = i;
   }
@@ -38,15 +45,31 @@ bool DirectorySnapshot::read(int fd, std::size_t more) {
 DirectorySnapshot::Text DirectorySnapshot::keep(std::string_view text) {
   const Text kept{static_cast<std::uint32_t>(bytes_.size()),
                   static_cast<std::uint32_t>(text.size())};
+  grow_in_huge_pages(bytes_, text.size() + 1);
   bytes_.insert(bytes_.end(), text.begin(), text.end());
   bytes_.push_back('\0');
   return kept;
 }
 
-std::uint32_t DirectorySnapshot::fold(std::string_view name) const {
-  folded_.assign(name);
-  for (char& c : folded_) c = platform::fold_lower(c);
-  return static_cast<std::uint32_t>(std::hash<std::string_view>()(folded_));
+// Folded while hashed, eight bytes to a word, each word mixed in by a
+// multiply and a shift so that names differing in one byte land apart.
+std::uint32_t DirectorySnapshot::hash(std::string_view name) {
+  constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t hash = name.size() * multiplier;
+  std::uint64_t word = 0;
+  std::size_t filled = 0;
+  for (const char c : name) {
+    word = word << 8 | static_cast<unsigned char>(platform::fold_lower(c));
+    if (++filled < 8) continue;
+    hash = (hash ^ word) * multiplier;
+    hash ^= hash >> 32;
+    word = 0;
+    filled = 0;
+  }
+  hash = (hash ^ word) * multiplier;
+  hash ^= hash >> 29;
+  hash *= 0xBF58476D1CE4E5B9ULL;
+  return static_cast<std::uint32_t>(hash >> 32);
 }
 
 // The hash scaled to the table rather than masked, so that the table need
@@ -55,12 +78,20 @@ std::size_t DirectorySnapshot::home(std::uint32_t hash, std::size_t size) {
   return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * size) >> 32);
 }
 
-std::size_t DirectorySnapshot::position(std::uint32_t hash) const {
+// Reads the kept bytes only up to their NUL, so that no length is needed.
+bool DirectorySnapshot::matches(std::uint32_t at, std::string_view name) const {
+  const char* kept = bytes_.data() + at;
+  for (const char c : name) {
+    if (*kept == '\0' || platform::fold_lower(*kept) != platform::fold_lower(c)) return false;
+    ++kept;
+  }
+  return *kept == '\0';
+}
+
+std::size_t DirectorySnapshot::position(std::string_view name, std::uint32_t hash) const {
   for (std::size_t at = home(hash, slots_.size());; at = at + 1 == slots_.size() ? 0 : at + 1) {
     const Slot& slot = slots_[at];
-    if (slot.key == no_index ||
-        (slot.hash == hash && platform::equal_folded(bytes_.data() + slot.key, folded_)))
-      return at;
+    if (slot.key == no_index || (slot.hash == hash && matches(slot.key, name))) return at;
   }
 }
 
@@ -69,7 +100,8 @@ std::size_t DirectorySnapshot::position(std::uint32_t hash) const {
 void DirectorySnapshot::make_room(std::size_t count) {
   if (3 * count < 2 * slots_.size()) return;
   const std::size_t size = std::max({std::size_t{16}, 3 * count / 2 + 1, 2 * slots_.size()});
-  std::vector<Slot> slots(size);
+  std::vector<Slot> slots = reserve_in_huge_pages<Slot>(size);
+  slots.resize(size);
   for (const Slot& slot : slots_) {
     if (slot.key == no_index) continue;
     std::size_t at = home(slot.hash, size);
@@ -79,20 +111,33 @@ void DirectorySnapshot::make_room(std::size_t count) {
   slots_ = std::move(slots);
 }
 
-std::uint32_t DirectorySnapshot::find_folded(std::string_view name) const {
+std::uint32_t DirectorySnapshot::find_folded(std::string_view name, std::uint32_t hash) const {
   if (slots_.empty()) return no_index;
-  const Slot& slot = slots_[position(fold(name))];
+  const Slot& slot = slots_[position(name, hash)];
   return slot.key == no_index ? no_index : slot.name.first;
 }
 
 bool DirectorySnapshot::known(std::string_view name) const {
-  return !slots_.empty() && slots_[position(fold(name))].key != no_index;
+  return !slots_.empty() && slots_[position(name, hash(name))].key != no_index;
 }
 
-DirectorySnapshot::Name& DirectorySnapshot::name(Text kept) {
+void DirectorySnapshot::prefetch(std::uint32_t hash) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[home(hash, slots_.size())]);
+}
+
+// Most names sit in their home slot; should this one not, the hint is wasted
+// and the look-up still right.
+void DirectorySnapshot::prefetch_entry(std::uint32_t hash) const {
+  if (slots_.empty()) return;
+  const Slot& slot = slots_[home(hash, slots_.size())];
+  if (slot.key == no_index || slot.hash != hash) return;
+  __builtin_prefetch(bytes_.data() + slot.key);
+  if (slot.name.first != no_index) __builtin_prefetch(&entries_[slot.name.first]);
+}
+
+DirectorySnapshot::Name& DirectorySnapshot::name(Text kept, std::uint32_t hash) {
   make_room(names_ + 1);
-  const std::uint32_t hash = fold(text(kept));
-  Slot& slot = slots_[position(hash)];
+  Slot& slot = slots_[position(text(kept), hash)];
   if (slot.key == no_index) {
     slot = {hash, kept.at, {}};
     ++names_;
@@ -100,8 +145,8 @@ DirectorySnapshot::Name& DirectorySnapshot::name(Text kept) {
   return slot.name;
 }
 
-std::uint32_t DirectorySnapshot::find(std::string_view name) const {
-  for (std::uint32_t i = find_folded(name); i != no_index; i = entries_[i].next_same_folded)
+std::uint32_t DirectorySnapshot::find(std::string_view name, std::uint32_t hash) const {
+  for (std::uint32_t i = find_folded(name, hash); i != no_index; i = entries_[i].next_same_folded)
     if (spelling(i) == name) return i;
   return no_index;
 }

@@ -30,6 +30,7 @@ class DirectorySnapshot {
     std::uint32_t next_same_folded = no_index;  // the next name equal to this one ignoring case
     std::uint32_t moved_by = no_index;          // the plan entry that renames it
     unsigned char type = 0;                     // DT_REG, DT_DIR, ... or DT_UNKNOWN
+    std::uint32_t hash = 0;                     // of the name, as the table files it
   };
 
   // Reads the directory open at `fd` (the descriptor stays open), with room
@@ -44,16 +45,32 @@ class DirectorySnapshot {
     std::uint32_t taken_by = no_index;
   };
 
+  // The hash every look-up files a name under; A-Z and a-z count as one.
+  static std::uint32_t hash(std::string_view name);
+
+  // Look-ups wait on memory, each at a random place in tables larger than
+  // the caches. Hinting them some look-ups ahead lets their fetches overlap:
+  // first the slot, then, once the slot is there, the spelling and the entry
+  // it leads to. A hint never changes an answer.
+  void prefetch(std::uint32_t hash) const;
+  void prefetch_entry(std::uint32_t hash) const;
+  // How many look-ups ahead to hint: enough to cover a miss, few enough that
+  // the hinted lines stay in the cache.
+  static constexpr std::uint32_t lookahead = 16;
+
   // The entry spelled exactly so, or no_index.
-  std::uint32_t find(std::string_view name) const;
+  std::uint32_t find(std::string_view name, std::uint32_t hash) const;
+  std::uint32_t find(std::string_view name) const { return find(name, hash(name)); }
   // The first of the entries equal to `name` ignoring the case of A-Z and a-z,
   // or no_index.
-  std::uint32_t find_folded(std::string_view name) const;
+  std::uint32_t find_folded(std::string_view name, std::uint32_t hash) const;
+  std::uint32_t find_folded(std::string_view name) const { return find_folded(name, hash(name)); }
   // Whether the name is there, in any case, or taken as a new name.
   bool known(std::string_view name) const;
   // The folded name of a kept text, added when it is new. The reference
   // holds until the next name is added.
-  Name& name(Text kept);
+  Name& name(Text kept, std::uint32_t hash);
+  Name& name(Text kept) { return name(kept, hash(text(kept))); }
   // Room for `count` names more, so that adding them never rehashes.
   void expect_names(std::size_t count) { make_room(names_ + count); }
 
@@ -76,16 +93,16 @@ class DirectorySnapshot {
     Name name;
   };
 
-  std::uint32_t fold(std::string_view name) const;  // into folded_, returns its hash
-  std::size_t position(std::uint32_t hash) const;   // the slot holding folded_ or the free one
+  bool matches(std::uint32_t at, std::string_view name) const;
+  // The slot holding the name, or the free one where it would go.
+  std::size_t position(std::string_view name, std::uint32_t hash) const;
   static std::size_t home(std::uint32_t hash, std::size_t size);
   void make_room(std::size_t count);
 
   std::vector<char> bytes_;
   std::vector<Entry> entries_;
   std::size_t names_ = 0;
-  std::vector<Slot> slots_;     // open addressing
-  mutable std::string folded_;  // reused for each lookup, so that none allocates
+  std::vector<Slot> slots_;  // open addressing
 };
 
 }  // namespace veltmora::cmd

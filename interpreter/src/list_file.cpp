@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "huge_pages.h"
 #include "platform/ascii_case.h"
 #include "printable.h"
 
@@ -130,7 +131,8 @@ RenameList read_rename_list(std::string_view bytes) {
   if (const std::size_t end_mark = bytes.find('\x1A'); end_mark != std::string_view::npos)
     bytes = bytes.substr(0, end_mark);
   RenameList list;
-  list.renames.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  list.renames = reserve_in_huge_pages<ListRename>(
+      static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   std::optional<FileIdentity> pending;
   std::size_t number = 0;
   while (!bytes.empty()) {

@@ -10,13 +10,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <deque>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include "directory_snapshot.h"
 #include "dos_path.h"
+#include "huge_pages.h"
 #include "platform/ascii_case.h"
 #include "printable.h"
 
@@ -71,6 +70,20 @@ bool is_dos_path(std::string_view source) {
          (source.size() >= 2 && source[1] == ':' && first >= 'A' && first <= 'Z');
 }
 
+// Where a source's name starts: after the last backslash of a DOS path, or
+// after its drive.
+struct SourcePlace {
+  std::string_view parent;  // the directory as spelled, empty for the current one
+  std::string_view name;
+};
+
+SourcePlace place_of(std::string_view source) {
+  if (!is_dos_path(source)) return {{}, source};
+  const std::size_t slash = source.find_last_of('\\');
+  const std::size_t name_at = slash == std::string_view::npos ? 2 : slash + 1;
+  return {source.substr(0, name_at), source.substr(name_at)};
+}
+
 std::size_t depth(const std::string& path) {
   return path == "/" ? 0 : static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
 }
@@ -78,8 +91,9 @@ std::size_t depth(const std::string& path) {
 struct Entry {  // one rename of the list
   std::size_t line = 0;
   std::uint32_t directory = 0;
-  std::uint32_t source = no_index;  // in the directory's snapshot
-  DirectorySnapshot::Text target;   // kept by the directory's snapshot
+  DirectorySnapshot::Text source;  // both kept by the directory's snapshot
+  DirectorySnapshot::Text target;
+  std::uint32_t target_hash = 0;
   FileIdentity identity;
   std::uint32_t local = 0;         // its place among its directory's entries
   std::uint32_t taker = no_index;  // the entry whose new name is this one's old name
@@ -100,13 +114,23 @@ class Checker {
   Checker(const RenameList& list, const std::string& cwd) : list_(list), cwd_(cwd) {}
 
   RenamePlan run() {
-    entries_.reserve(list_.renames.size());
-    identities_.reserve(list_.renames.size());
-    for (const ListRename& rename : list_.renames) take_source(rename);
+    entries_ = reserve_in_huge_pages<Entry>(list_.renames.size());
+    const std::vector<ListRename>& renames = list_.renames;
+    constexpr std::size_t ahead = DirectorySnapshot::lookahead;
+    for (std::size_t i = 0; i < renames.size(); ++i) {
+      if (i + ahead < renames.size()) hint_source(renames[i + ahead], false);
+      if (i + ahead / 2 < renames.size()) hint_source(renames[i + ahead / 2], true);
+      take_source(renames[i]);
+    }
     check_same_files();
-    identities_ = {};
     for (Workspace& work : work_) work.snapshot.expect_names(work.entries.size());
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) check_target(i);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+      if (i + ahead < entries_.size()) {
+        const Entry& later = entries_[i + ahead];
+        work_[later.directory].snapshot.prefetch(later.target_hash);
+      }
+      check_target(i);
+    }
     plan_.files = entries_.size();
     if (plan_.problems.empty()) order();
     for (Workspace& work : work_) plan_.names.push_back(work.snapshot.take_bytes());
@@ -195,10 +219,25 @@ class Checker {
     return FileIdentity{info.st_dev, info.st_ino};
   }
 
+  // The look-ups of a line wait on memory; hinting those of the lines ahead
+  // overlaps the waits. Only a line in the directory of the lines now taken
+  // (they come grouped by directory) is hinted, so that a hint opens nothing.
+  void hint_source(const ListRename& rename, bool slot_fetched) const {
+    const SourcePlace place = place_of(rename.source);
+    if (last_directory_ == no_index || place.parent != last_parent_text_) return;
+    const DirectorySnapshot& snapshot = work_[last_directory_].snapshot;
+    const std::uint32_t hash = DirectorySnapshot::hash(place.name);
+    if (slot_fetched)
+      snapshot.prefetch_entry(hash);
+    else
+      snapshot.prefetch(hash);
+  }
+
   void take_source(const ListRename& rename) {
     const std::string_view source = rename.source;
     std::uint32_t directory = no_index;
-    std::string_view name = source;
+    const SourcePlace where = place_of(source);
+    const std::string_view name = where.name;
     std::optional<DosPath> path;
     if (is_dos_path(source)) {
       path = split_dos_path(source);
@@ -206,10 +245,7 @@ class Checker {
       if (path->ends_in_separator || path->parts.empty() || path->parts.back() == "." ||
           path->parts.back() == "..")
         return problem(rename.line, "Ungültiger Name - " + printable(source));
-      const std::size_t slash = source.find_last_of('\\');
-      const std::size_t name_at = slash == std::string_view::npos ? 2 : slash + 1;
-      name = source.substr(name_at);
-      directory = directory_of(source.substr(0, name_at), &*path);
+      directory = directory_of(where.parent, &*path);
     } else {
       directory = directory_of("", nullptr);
     }
@@ -239,24 +275,48 @@ class Checker {
     const auto identity = identity_of(directory, source_entry);
     if (!identity) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
     const auto index = static_cast<std::uint32_t>(entries_.size());
-    identities_.emplace_back(*identity, rename.line);
     source_entry.moved_by = index;
-    entries_.push_back({rename.line, directory, found, work.snapshot.keep(rename.target), *identity,
-                        static_cast<std::uint32_t>(work.entries.size())});
+    entries_.push_back({rename.line, directory, source_entry.name,
+                        work.snapshot.keep(rename.target), DirectorySnapshot::hash(rename.target),
+                        *identity, static_cast<std::uint32_t>(work.entries.size())});
     work.entries.push_back(index);
   }
 
   // Two names of one file (hard links) would leave the undo list unable to
-  // tell which name a step moved. Sorted, the same file's lines stand together.
+  // tell which name a step moved. A table of the files met so far, each with
+  // the entry that last named it, open addressing like the snapshot's, its
+  // slots hinted some entries ahead.
   void check_same_files() {
-    std::sort(identities_.begin(), identities_.end(), [](const auto& a, const auto& b) {
-      return std::tie(a.first.device, a.first.inode, a.second) <
-             std::tie(b.first.device, b.first.inode, b.second);
-    });
-    for (std::size_t i = 1; i < identities_.size(); ++i)
-      if (identities_[i].first == identities_[i - 1].first)
-        problem(identities_[i].second,
-                "Dieselbe Datei wie in Zeile " + std::to_string(identities_[i - 1].second));
+    struct Seen {
+      std::uint32_t hash = 0;
+      std::uint32_t entry = no_index;  // no_index in a free slot
+    };
+    const std::size_t size = 2 * entries_.size() + 1;  // at most half full
+    std::vector<Seen> seen = reserve_in_huge_pages<Seen>(size);
+    seen.resize(size);
+    auto hash_of = [](const FileIdentity& identity) {
+      constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
+      const std::uint64_t mixed = ((identity.inode * multiplier) ^ identity.device) * multiplier;
+      return static_cast<std::uint32_t>(mixed >> 32);
+    };
+    auto home = [&](std::uint32_t hash) {
+      return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * seen.size()) >> 32);
+    };
+    constexpr std::size_t ahead = DirectorySnapshot::lookahead;
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+      if (i + ahead < entries_.size())
+        __builtin_prefetch(&seen[home(hash_of(entries_[i + ahead].identity))]);
+      const Entry& entry = entries_[i];
+      const std::uint32_t hash = hash_of(entry.identity);
+      std::size_t at = home(hash);
+      while (seen[at].entry != no_index &&
+             (seen[at].hash != hash || entries_[seen[at].entry].identity != entry.identity))
+        at = at + 1 == seen.size() ? 0 : at + 1;
+      if (seen[at].entry != no_index)
+        problem(entry.line,
+                "Dieselbe Datei wie in Zeile " + std::to_string(entries_[seen[at].entry].line));
+      seen[at] = {hash, i};
+    }
   }
 
   // A target may only be a name that is free, or one that the plan moves away;
@@ -265,7 +325,7 @@ class Checker {
     Entry& entry = entries_[index];
     DirectorySnapshot& snapshot = work_[entry.directory].snapshot;
     const std::string_view target = snapshot.text(entry.target);
-    DirectorySnapshot::Name& name = snapshot.name(entry.target);
+    DirectorySnapshot::Name& name = snapshot.name(entry.target, entry.target_hash);
     if (name.taken_by != no_index) {
       const Entry& other = entries_[name.taken_by];
       return problem(entry.line,
@@ -318,7 +378,10 @@ class Checker {
     auto waiting = [&](std::uint32_t k) -> std::uint32_t& {
       return entries_[work.entries[k]].waiting;
     };
-    std::deque<std::uint32_t> ready;
+    // A queue taken from `next` on; each entry joins it once, so it never grows past `count`.
+    std::vector<std::uint32_t> ready;
+    ready.reserve(count);
+    std::size_t next = 0;
     for (std::uint32_t k = 0; k < count; ++k)
       if (waiting(k) == 0) ready.push_back(k);
     // Only cycles need these: the temporary names of the entries moved aside,
@@ -332,13 +395,11 @@ class Checker {
       if (taker[k] != no_index && --waiting(taker[k]) == 0) ready.push_back(taker[k]);
     };
     while (done < count) {
-      while (!ready.empty()) {
-        const std::uint32_t k = ready.front();
-        ready.pop_front();
+      while (next < ready.size()) {
+        const std::uint32_t k = ready[next++];
         const Entry& entry = entries_[work.entries[k]];
         if (const auto aside = parked.find(k); aside == parked.end()) {
-          add_step(entry, snapshot.spelling(entry.source), snapshot.text(entry.target), false,
-                   false);
+          add_step(entry, snapshot.text(entry.source), snapshot.text(entry.target), false, false);
           release(k);
         } else {
           add_step(entry, aside->second, snapshot.text(entry.target), false, true);
@@ -358,7 +419,7 @@ class Checker {
       }
       const Entry& entry = entries_[work.entries[k]];
       const std::string_view aside = parked[k] = fresh_temporary(directory);
-      add_step(entry, snapshot.spelling(entry.source), aside, true, false);
+      add_step(entry, snapshot.text(entry.source), aside, true, false);
       release(k);
     }
   }
@@ -370,7 +431,7 @@ class Checker {
     std::stable_sort(by_depth.begin(), by_depth.end(), [&](std::uint32_t a, std::uint32_t b) {
       return depth(plan_.directories[a].path) > depth(plan_.directories[b].path);
     });
-    plan_.steps.reserve(entries_.size());
+    plan_.steps = reserve_in_huge_pages<PlanStep>(entries_.size());
     for (const std::uint32_t directory : by_depth) order_directory(directory);
   }
 
@@ -383,7 +444,6 @@ class Checker {
   std::string last_parent_text_ = std::string(1, '\0');  // lines come grouped by directory
   std::uint32_t last_directory_ = no_index;
   std::unordered_map<FileIdentity, std::uint32_t, IdentityHash> directory_by_identity_;
-  std::vector<std::pair<FileIdentity, std::size_t>> identities_;  // with their lines
   bool too_many_open_ = false;
 };
 
