@@ -15,10 +15,8 @@ namespace platform::host {
 namespace {
 
 constexpr size_t buffer_size = 64 * 1024;
-// Room is reserved ahead in steps that grow with the file, a quarter of what
-// is reserved already, so that reserving stays rare for a large file too.
-constexpr off_t least_reserve_step = 1 << 20;
-constexpr off_t most_reserve_step = 64 << 20;
+// Room is reserved this far ahead, so that reserving is rare too.
+constexpr off_t reserve_step = 1 << 20;
 
 off_t file_size_limit() {
   rlimit limit{};
@@ -93,8 +91,7 @@ ssize_t DiskBuffer::read(int fd, uint8_t* out, size_t count) {
 bool DiskBuffer::reserve_up_to(int fd, off_t end) {
   if (end <= reserved_end_) return true;
   if (!can_reserve_ || end > size_limit_) return false;
-  off_t step = std::clamp(reserved_end_ / 4, least_reserve_step, most_reserve_step);
-  off_t ahead = std::min(std::max(end, reserved_end_ + step), size_limit_);
+  off_t ahead = std::min(std::max(end, reserved_end_ + reserve_step), size_limit_);
   if (fallocate(fd, FALLOC_FL_KEEP_SIZE, reserved_end_, ahead - reserved_end_) == 0) {
     reserved_end_ = ahead;
     return true;
