@@ -5,28 +5,34 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "huge_pages.h"
 #include "platform/ascii_case.h"
 
 namespace veltmora::cmd {
 
-bool DirectorySnapshot::read(int fd, std::size_t more) {
+bool DirectorySnapshot::read_entries(int fd) {
   const int own = ::dup(fd);
   if (own < 0) return false;
-  DIR* listing = ::fdopendir(own);
+  // Closed however the reading ends, running out of memory included.
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(own), ::closedir);
   if (listing == nullptr) {
     ::close(own);
     return false;
   }
-  ::rewinddir(listing);
-  while (const dirent* found = ::readdir(listing)) {
+  ::rewinddir(listing.get());
+  while (const dirent* found = ::readdir(listing.get())) {
     if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) continue;
     const Text kept = keep(found->d_name);
     grow_in_huge_pages(entries_, 1);
     entries_.push_back({found->d_ino, kept, no_index, no_index, found->d_type, hash(text(kept))});
   }
-  ::closedir(listing);
+  return true;
+}
+
+bool DirectorySnapshot::read(int fd, std::size_t more) {
+  if (!read_entries(fd)) return false;
   const std::size_t new_names = std::min(entries_.size(), more);
   make_room(entries_.size() + new_names);
   // The new names go beside these; guessed as long as these on average, they

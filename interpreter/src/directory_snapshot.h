@@ -93,6 +93,7 @@ class DirectorySnapshot {
     Name name;
   };
 
+  bool read_entries(int fd);
   bool matches(std::uint32_t at, std::string_view name) const;
   // The slot holding the name, or the free one where it would go.
   std::size_t position(std::string_view name, std::uint32_t hash) const;

@@ -6,6 +6,12 @@
 
 namespace veltmora::cmd {
 
+bool is_dos_path(std::string_view name) {
+  return name.find('\\') != std::string_view::npos ||
+         (name.size() >= 2 && name[1] == ':' &&
+          platform::is_ascii_letter(static_cast<unsigned char>(name[0])));
+}
+
 std::optional<DosPath> split_dos_path(std::string_view text) {
   const auto first = static_cast<unsigned char>(text.empty() ? '\0' : text[0]);
   if (text.size() >= 2 && text[1] == ':' && platform::is_ascii_letter(first)) {

@@ -17,6 +17,10 @@ struct DosPath {
   bool ends_in_separator = false;  // "sub\", "\", "C:" or "" name a directory
 };
 
+// Whether a name in a list is a DOS path rather than a bare name: it holds
+// a `\` or begins with a drive.
+bool is_dos_path(std::string_view name);
+
 // Pure. Empty when the path names a drive other than C:.
 std::optional<DosPath> split_dos_path(std::string_view text);
 

@@ -127,12 +127,13 @@ LineReading read_line(std::string_view line, bool undo) {
 
 }  // namespace
 
-RenameList read_rename_list(std::string_view bytes) {
+RenameList read_rename_list(std::string_view bytes, const FirstRename& first) {
   if (const std::size_t end_mark = bytes.find('\x1A'); end_mark != std::string_view::npos)
     bytes = bytes.substr(0, end_mark);
   RenameList list;
-  list.renames = reserve_in_huge_pages<ListRename>(
-      static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  const std::size_t lines =
+      static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+  list.renames = reserve_in_huge_pages<ListRename>(lines);
   std::optional<FileIdentity> pending;
   std::size_t number = 0;
   while (!bytes.empty()) {
@@ -161,9 +162,11 @@ RenameList read_rename_list(std::string_view bytes) {
       list.problems.push_back({number, "Schritt ohne Dateiangabe"});
       continue;
     }
-    if (reading.source != reading.target)
+    if (reading.source != reading.target) {
+      if (list.renames.empty() && !list.undo && first) first(reading.source, lines);
       list.renames.push_back(
           {number, std::string(reading.source), std::string(reading.target), pending});
+    }
     pending.reset();
   }
   return list;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "directory_read_ahead.h"
 #include "list_file.h"
 #include "rename_plan.h"
 
@@ -21,7 +22,9 @@ struct ListRunOptions {
 
 // Checks the whole list and carries it out, with messages on standard error
 // and the plan or the summary on standard output. Returns the exit status.
-int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options);
+// The check takes over what `ahead` has read.
+int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options,
+                    DirectoryReadAhead* ahead = nullptr);
 
 // The part after the check: the dry run's plan, or the undo list and then
 // each step in turn, every one of them no-clobber and identity-checked.

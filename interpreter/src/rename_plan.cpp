@@ -64,12 +64,6 @@ bool fits_undo_list(std::string_view text) {
   return text.find_first_of(std::string_view("\"\\\r\n\x1A\0", 6)) == std::string_view::npos;
 }
 
-bool is_dos_path(std::string_view source) {
-  const auto first = platform::fold_upper(static_cast<unsigned char>(source[0]));
-  return source.find('\\') != std::string_view::npos ||
-         (source.size() >= 2 && source[1] == ':' && first >= 'A' && first <= 'Z');
-}
-
 // Where a source's name starts: after the last backslash of a DOS path, or
 // after its drive.
 struct SourcePlace {
@@ -111,7 +105,8 @@ struct Workspace {
 
 class Checker {
  public:
-  Checker(const RenameList& list, const std::string& cwd) : list_(list), cwd_(cwd) {}
+  Checker(const RenameList& list, const std::string& cwd, DirectoryReadAhead* ahead)
+      : list_(list), cwd_(cwd), ahead_(ahead) {}
 
   RenamePlan run() {
     entries_ = reserve_in_huge_pages<Entry>(list_.renames.size());
@@ -145,6 +140,7 @@ class Checker {
   }
 
   std::uint32_t open_directory(const std::string& path) {
+    if (ahead_ != nullptr) ahead_->wait();  // its descriptors closed first, so none is short
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
       too_many_open_ = too_many_open_ || errno == EMFILE || errno == ENFILE;
@@ -166,8 +162,12 @@ class Checker {
     std::free(real);
     Workspace work;
     work.path_fits = fits_undo_list(real_path);
-    // Each new name here renames a name here, so the names at most double.
-    if (!work.snapshot.read(fd, list_.renames.size())) {
+    std::optional<DirectorySnapshot> early;
+    if (ahead_ != nullptr) early = std::exchange(ahead_, nullptr)->take(identity);
+    if (early) {
+      work.snapshot = std::move(*early);
+    } else if (!work.snapshot.read(fd, list_.renames.size())) {
+      // Each new name here renames a name here, so the names at most double.
       ::close(fd);
       return no_index;
     }
@@ -437,6 +437,7 @@ class Checker {
 
   const RenameList& list_;
   const std::string& cwd_;
+  DirectoryReadAhead* ahead_;  // until the first directory is read
   RenamePlan plan_;
   std::vector<Workspace> work_;
   std::vector<Entry> entries_;
@@ -449,7 +450,8 @@ class Checker {
 
 }  // namespace
 
-RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd) {
+RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd,
+                             DirectoryReadAhead* ahead) {
   // Each directory stays open for the run; a list from a large /s listing
   // names many of them.
   rlimit files{};
@@ -457,7 +459,7 @@ RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd) {
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
   }
-  return Checker(list, cwd).run();
+  return Checker(list, cwd, ahead).run();
 }
 
 }  // namespace veltmora::cmd
