@@ -1,6 +1,7 @@
 #include "directory_snapshot.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,17 @@ bool DirectorySnapshot::read_entries(int fd) {
   if (listing == nullptr) {
     ::close(own);
     return false;
+  }
+  // Room for the names at once, guessed from the directory's size (each
+  // entry takes 16 bytes or more of it on the usual file systems), so that
+  // the tables are seldom copied while they grow. Only reserved: what goes
+  // unused is never touched.
+  struct stat info {};
+  if (::fstat(own, &info) == 0 && info.st_size > 0) {
+    constexpr std::size_t most = std::size_t{1} << 22;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    grow_in_huge_pages(entries_, std::min(size / 16, most));
+    grow_in_huge_pages(bytes_, std::min(size, 16 * most));
   }
   ::rewinddir(listing.get());
   while (const dirent* found = ::readdir(listing.get())) {
