@@ -125,6 +125,22 @@ LineReading read_line(std::string_view line, bool undo) {
   return {LineKind::rename, names[0], names[1], {}};
 }
 
+// Copies names into a block of the list's own, with room for `size` bytes.
+class NameKeeper {
+ public:
+  NameKeeper(RenameList& list, std::size_t size)
+      : free_((list.names = std::make_unique_for_overwrite<char[]>(size)).get()) {}
+
+  std::string_view keep(std::string_view name) {
+    const std::string_view kept(free_, name.size());
+    free_ = std::copy(name.begin(), name.end(), free_);
+    return kept;
+  }
+
+ private:
+  char* free_;
+};
+
 }  // namespace
 
 RenameList read_rename_list(std::string_view bytes, const FirstRename& first) {
@@ -134,7 +150,11 @@ RenameList read_rename_list(std::string_view bytes, const FirstRename& first) {
   const std::size_t lines =
       static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
   list.renames = reserve_in_huge_pages<ListRename>(lines);
-  std::optional<FileIdentity> pending;
+  // Each name is a part of its own line, so the names fit in the bytes' size.
+  NameKeeper names(list, bytes.size());
+  // The file named by the `rem Datei` line before a step of an undo list.
+  bool pending = false;
+  FileIdentity identity;
   std::size_t number = 0;
   while (!bytes.empty()) {
     ++number;
@@ -148,7 +168,9 @@ RenameList read_rename_list(std::string_view bytes, const FirstRename& first) {
       continue;
     }
     if (list.undo && line.starts_with(identity_prefix)) {
-      pending = read_identity(line.substr(identity_prefix.size()));
+      const auto read = read_identity(line.substr(identity_prefix.size()));
+      pending = read.has_value();
+      if (pending) identity = *read;
       if (!pending) list.problems.push_back({number, "Ungültige Dateiangabe - " + printable(line)});
       continue;
     }
@@ -165,9 +187,10 @@ RenameList read_rename_list(std::string_view bytes, const FirstRename& first) {
     if (reading.source != reading.target) {
       if (list.renames.empty() && !list.undo && first) first(reading.source, lines);
       list.renames.push_back(
-          {number, std::string(reading.source), std::string(reading.target), pending});
+          {number, names.keep(reading.source), names.keep(reading.target), identity});
     }
-    pending.reset();
+    pending = false;
+    identity = {};
   }
   return list;
 }
@@ -179,8 +202,10 @@ std::optional<RenameList> read_rename_command(std::string_view text) {
   RenameList list;
   if (reading.kind == LineKind::problem)
     list.problems.push_back({1, std::move(reading.problem)});
-  else if (reading.source != reading.target)
-    list.renames.push_back({1, std::string(reading.source), std::string(reading.target), {}});
+  else if (reading.source != reading.target) {
+    NameKeeper names(list, reading.source.size() + reading.target.size());
+    list.renames.push_back({1, names.keep(reading.source), names.keep(reading.target), {}});
+  }
   return list;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +22,10 @@ struct FileIdentity {
 };
 
 struct ListRename {
-  std::size_t line = 0;                  // counted from 1
-  std::string source;                    // a bare name in the current directory, or a DOS path
-  std::string target;                    // a name only
-  std::optional<FileIdentity> identity;  // undo lists only: the file this step moved
+  std::size_t line = 0;     // counted from 1
+  std::string_view source;  // a bare name in the current directory, or a DOS path
+  std::string_view target;  // a name only
+  FileIdentity identity;    // undo lists only: the file this step moved
 };
 
 struct ListProblem {
@@ -36,6 +37,9 @@ struct RenameList {
   bool undo = false;  // an undo list: steps carried out in their order, as far as they were done
   std::vector<ListRename> renames;
   std::vector<ListProblem> problems;
+  // The names of a list that was read point in here: one block, copied
+  // into once and never moved, rather than two strings a line.
+  std::unique_ptr<char[]> names;
 };
 
 // The first line of every undo list; it tells the runner how to read the rest.

@@ -234,7 +234,7 @@ int run_undo(const RenameList& list, const ListRunOptions& options) {
         places.find(std::string_view(rename.source).substr(0, slash), *path);
     if (place == nullptr) continue;  // its directory is not there: this step was never done
     const StepResult result =
-        rename_step(place->fd, path->parts.back(), rename.target, *rename.identity);
+        rename_step(place->fd, path->parts.back(), std::string(rename.target), rename.identity);
     if (result.outcome == StepOutcome::not_there || result.outcome == StepOutcome::other_file)
       continue;  // the run never got this far
     if (result.outcome != StepOutcome::done) {
