@@ -94,6 +94,11 @@ struct Entry {  // one rename of the list
   std::uint32_t waiting = 0;       // entries that still hold names its new name takes
 };
 
+struct NameHashes {        // of a line's names, as the snapshots file them
+  std::uint32_t name = 0;  // the old name's last part
+  std::uint32_t target = 0;
+};
+
 struct Workspace {
   DirectorySnapshot snapshot;
   std::vector<std::uint32_t> entries;  // in line order
@@ -111,11 +116,18 @@ class Checker {
   RenamePlan run() {
     entries_ = reserve_in_huge_pages<Entry>(list_.renames.size());
     const std::vector<ListRename>& renames = list_.renames;
+    // The names' hashes need no directory, so they are made before the first
+    // one is read (or while it is still being read ahead), each once.
+    std::vector<NameHashes> hashes = reserve_in_huge_pages<NameHashes>(renames.size());
+    for (const ListRename& rename : renames)
+      hashes.push_back({DirectorySnapshot::hash(place_of(rename.source).name),
+                        DirectorySnapshot::hash(rename.target)});
     constexpr std::size_t ahead = DirectorySnapshot::lookahead;
     for (std::size_t i = 0; i < renames.size(); ++i) {
-      if (i + ahead < renames.size()) hint_source(renames[i + ahead], false);
-      if (i + ahead / 2 < renames.size()) hint_source(renames[i + ahead / 2], true);
-      take_source(renames[i]);
+      if (i + ahead < renames.size()) hint_source(renames[i + ahead], hashes[i + ahead], false);
+      if (i + ahead / 2 < renames.size())
+        hint_source(renames[i + ahead / 2], hashes[i + ahead / 2], true);
+      take_source(renames[i], hashes[i]);
     }
     check_same_files();
     for (Workspace& work : work_) work.snapshot.expect_names(work.entries.size());
@@ -222,18 +234,17 @@ class Checker {
   // The look-ups of a line wait on memory; hinting those of the lines ahead
   // overlaps the waits. Only a line in the directory of the lines now taken
   // (they come grouped by directory) is hinted, so that a hint opens nothing.
-  void hint_source(const ListRename& rename, bool slot_fetched) const {
+  void hint_source(const ListRename& rename, NameHashes hashes, bool slot_fetched) const {
     const SourcePlace place = place_of(rename.source);
     if (last_directory_ == no_index || place.parent != last_parent_text_) return;
     const DirectorySnapshot& snapshot = work_[last_directory_].snapshot;
-    const std::uint32_t hash = DirectorySnapshot::hash(place.name);
     if (slot_fetched)
-      snapshot.prefetch_entry(hash);
+      snapshot.prefetch_entry(hashes.name);
     else
-      snapshot.prefetch(hash);
+      snapshot.prefetch(hashes.name);
   }
 
-  void take_source(const ListRename& rename) {
+  void take_source(const ListRename& rename, NameHashes hashes) {
     const std::string_view source = rename.source;
     std::uint32_t directory = no_index;
     const SourcePlace where = place_of(source);
@@ -259,8 +270,8 @@ class Checker {
       return problem(rename.line,
                      "Pfad nicht in einer Liste darstellbar - " + printable(place.path));
 
-    std::uint32_t found = work.snapshot.find(name);
-    if (found == no_index && work.snapshot.find_folded(name) != no_index) {
+    std::uint32_t found = work.snapshot.find(name, hashes.name);
+    if (found == no_index && work.snapshot.find_folded(name, hashes.name) != no_index) {
       // Another spelling exists: the shared case-blind rule picks which one.
       if (const auto spelling = find_spelling(place.path, name))
         found = work.snapshot.find(*spelling);
@@ -277,8 +288,8 @@ class Checker {
     const auto index = static_cast<std::uint32_t>(entries_.size());
     source_entry.moved_by = index;
     entries_.push_back({rename.line, directory, source_entry.name,
-                        work.snapshot.keep(rename.target), DirectorySnapshot::hash(rename.target),
-                        *identity, static_cast<std::uint32_t>(work.entries.size())});
+                        work.snapshot.keep(rename.target), hashes.target, *identity,
+                        static_cast<std::uint32_t>(work.entries.size())});
     work.entries.push_back(index);
   }
 
@@ -348,15 +359,16 @@ class Checker {
     }
   }
 
-  std::string_view fresh_temporary(std::uint32_t directory) {
+  const char* fresh_temporary(std::uint32_t directory) {
     Workspace& work = work_[directory];
     for (;;) {
       std::string name = temporary_name(work.next_temporary++);
-      if (!work.snapshot.known(name)) return plan_.temporaries.emplace_back(std::move(name));
+      if (!work.snapshot.known(name))
+        return plan_.temporaries.emplace_back(std::move(name)).c_str();
     }
   }
 
-  void add_step(const Entry& entry, std::string_view from, std::string_view to, bool to_temporary,
+  void add_step(const Entry& entry, const char* from, const char* to, bool to_temporary,
                 bool from_temporary) {
     plan_.steps.push_back(
         {from, to, entry.identity, entry.line, entry.directory, to_temporary, from_temporary});
@@ -386,7 +398,7 @@ class Checker {
       if (waiting(k) == 0) ready.push_back(k);
     // Only cycles need these: the temporary names of the entries moved aside,
     // and the walk that finds a cycle.
-    std::unordered_map<std::uint32_t, std::string_view> parked;
+    std::unordered_map<std::uint32_t, const char*> parked;
     std::vector<std::uint32_t> seen;
     std::vector<bool> finished(count);
     std::size_t done = 0;
@@ -399,10 +411,11 @@ class Checker {
         const std::uint32_t k = ready[next++];
         const Entry& entry = entries_[work.entries[k]];
         if (const auto aside = parked.find(k); aside == parked.end()) {
-          add_step(entry, snapshot.text(entry.source), snapshot.text(entry.target), false, false);
+          add_step(entry, snapshot.c_text(entry.source), snapshot.c_text(entry.target), false,
+                   false);
           release(k);
         } else {
-          add_step(entry, aside->second, snapshot.text(entry.target), false, true);
+          add_step(entry, aside->second, snapshot.c_text(entry.target), false, true);
         }
         finished[k] = true;
         ++done;
@@ -418,8 +431,8 @@ class Checker {
         k = taker[k];
       }
       const Entry& entry = entries_[work.entries[k]];
-      const std::string_view aside = parked[k] = fresh_temporary(directory);
-      add_step(entry, snapshot.text(entry.source), aside, true, false);
+      const char* aside = parked[k] = fresh_temporary(directory);
+      add_step(entry, snapshot.c_text(entry.source), aside, true, false);
       release(k);
     }
   }

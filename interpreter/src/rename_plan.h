@@ -19,8 +19,8 @@ struct PlanDirectory {
 };
 
 struct PlanStep {
-  std::string_view from;  // both in the plan's own storage
-  std::string_view to;
+  const char* from;  // both NUL-terminated, in the plan's own storage
+  const char* to;
   FileIdentity identity;  // the file that `from` must still hold when the step comes
   std::size_t line = 0;
   std::uint32_t directory = 0;
