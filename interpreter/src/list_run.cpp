@@ -1,6 +1,7 @@
 #include "list_run.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -294,6 +295,11 @@ int run_list_file(const std::string& path, const std::string& cwd, bool dry_run)
   std::string bytes;
   bool read_ok = fd >= 0;
   if (read_ok) {
+    // Room for the whole file at once, so that a long list is not copied
+    // while it grows.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+      bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     for (;;) {
       const ssize_t got = ::read(fd, buffer, sizeof buffer);
