@@ -20,7 +20,9 @@ namespace {
 std::optional<std::string> directory_of(std::string_view source, const std::string& cwd) {
   if (!is_dos_path(source)) return cwd;
   const auto path = split_dos_path(source);
-  if (!path || path->parts.empty() || path->ends_in_separator) return std::nullopt;
+  if (!path || path->parts.empty() || path->ends_in_separator || path->parts.back() == "." ||
+      path->parts.back() == "..")
+    return std::nullopt;  // the check refuses such a name before it reads anything
   return resolve_directory(path->absolute ? "/" : cwd, path->parts, path->parts.size() - 1);
 }
 

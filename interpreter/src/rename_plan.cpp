@@ -152,7 +152,6 @@ class Checker {
   }
 
   std::uint32_t open_directory(const std::string& path) {
-    if (ahead_ != nullptr) ahead_->wait();  // its descriptors closed first, so none is short
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
       too_many_open_ = too_many_open_ || errno == EMFILE || errno == ENFILE;
@@ -199,6 +198,10 @@ class Checker {
   }
 
   std::uint32_t directory_of_text(std::string_view parent_text, const DosPath* path) {
+    // The thread reading ahead may still be looking its path up: the
+    // case-blind look-ups share what they keep of the directory read last,
+    // so none runs beside it. And its descriptors are closed by then.
+    if (ahead_ != nullptr) ahead_->wait();
     const auto [slot, inserted] =
         directory_by_text_.try_emplace(std::string(parent_text), no_index);
     if (!inserted) return slot->second;
