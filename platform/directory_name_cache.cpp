@@ -35,40 +35,40 @@ std::uint32_t folded_hash(std::string_view name) {
   return folded == 0 ? 1 : folded;  // 0 marks a free slot
 }
 
-// A set of hashes in open addressing, a few bytes a name.
+// A set of hashes in open addressing, about five bytes a name: the table is
+// built once for the names read, and a miss, the only question asked of it,
+// may walk a few slots.
 class HashSet {
  public:
-  // Holds exactly these, in a table sized once for them.
+  // Holds exactly these.
   void assign(const std::vector<std::uint32_t>& hashes) {
-    std::size_t size = 1024;
-    while (hashes.size() * 4 > size * 3) size *= 2;
-    slots_.assign(size, 0);
+    slots_.assign(hashes.size() + hashes.size() / 4 + 64, 0);
     count_ = 0;
     for (std::uint32_t hash : hashes) insert(hash);
   }
   void insert(std::uint32_t hash) {
-    if ((count_ + 1) * 4 > slots_.size() * 3) grow();
+    if ((count_ + 1) * 5 > slots_.size() * 4) grow();
     std::uint32_t& slot = slots_[place(hash)];
     if (slot == 0) ++count_;
     slot = hash;
   }
-  bool contains(std::uint32_t hash) const { return !slots_.empty() && slots_[place(hash)] == hash; }
+  bool contains(std::uint32_t hash) const { return slots_[place(hash)] == hash; }
 
  private:
   std::size_t place(std::uint32_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = hash & mask;
-    while (slots_[at] != 0 && slots_[at] != hash) at = (at + 1) & mask;
+    std::size_t at = (std::uint64_t{hash} * slots_.size()) >> 32;
+    while (slots_[at] != 0 && slots_[at] != hash)
+      if (++at == slots_.size()) at = 0;
     return at;
   }
   void grow() {
-    std::vector<std::uint32_t> old = std::exchange(
-        slots_, std::vector<std::uint32_t>(slots_.empty() ? 1024 : slots_.size() * 2));
+    std::vector<std::uint32_t> old =
+        std::exchange(slots_, std::vector<std::uint32_t>(slots_.size() * 2));
     for (std::uint32_t hash : old)
       if (hash != 0) slots_[place(hash)] = hash;
   }
 
-  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(64);
   std::size_t count_ = 0;
 };
 
