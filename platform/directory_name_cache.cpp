@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -41,7 +42,7 @@ std::uint32_t folded_hash(std::string_view name) {
 class HashSet {
  public:
   // Holds exactly these.
-  void assign(const std::vector<std::uint32_t>& hashes) {
+  void assign(const std::deque<std::uint32_t>& hashes) {
     slots_.assign(hashes.size() + hashes.size() / 4 + 64, 0);
     count_ = 0;
     for (std::uint32_t hash : hashes) insert(hash);
@@ -178,7 +179,9 @@ void read_directory_names(const std::string& directory,
     ::close(fd);
     return;
   }
-  std::vector<std::uint32_t> hashes;
+  // In small blocks: freeing one large buffer would raise the size from which
+  // malloc maps memory apart, and so the memory the process keeps later.
+  std::deque<std::uint32_t> hashes;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(listing);
