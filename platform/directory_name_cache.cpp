@@ -26,51 +26,57 @@ constexpr std::uint32_t watched_events =
     IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_ONLYDIR;
 constexpr std::uint32_t end_of_watch = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
-std::uint32_t folded_hash(std::string_view name) {
+std::uint64_t folded_hash(std::string_view name) {
   std::uint64_t hash = 14695981039346656037ULL;
   for (char c : name) {
     hash ^= static_cast<unsigned char>(fold_lower(c));
     hash *= 1099511628211ULL;
   }
-  const auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));
-  return folded == 0 ? 1 : folded;  // 0 marks a free slot
+  hash ^= hash >> 33;  // spreads the last bytes into every bit
+  hash *= 0xff51afd7ed558ccdULL;
+  return hash ^ (hash >> 33);
 }
 
-// A set of hashes in open addressing, about five bytes a name: the table is
-// built once for the names read, and a miss, the only question asked of it,
-// may walk a few slots.
-class HashSet {
+// The names as a filter of bits, 12 a name: a name never added is answered
+// absent but for about one in 150, which then costs a reading only.
+class NameFilter {
  public:
   // Holds exactly these.
-  void assign(const std::deque<std::uint32_t>& hashes) {
-    slots_.assign(hashes.size() + hashes.size() / 4 + 64, 0);
-    count_ = 0;
-    for (std::uint32_t hash : hashes) insert(hash);
+  void assign(const std::deque<std::uint64_t>& hashes) {
+    capacity_ = hashes.size() + 64;
+    added_ = 0;
+    words_.assign((capacity_ * bits_per_name + 63) / 64, 0);
+    for (std::uint64_t hash : hashes) add(hash);
   }
-  void insert(std::uint32_t hash) {
-    if ((count_ + 1) * 5 > slots_.size() * 4) grow();
-    std::uint32_t& slot = slots_[place(hash)];
-    if (slot == 0) ++count_;
-    slot = hash;
+  // False once more names have come in than it was made for: past that, an
+  // answer is a reading more often than not.
+  bool add(std::uint64_t hash) {
+    for (int i = 0; i < probes; ++i) {
+      const std::uint64_t bit = place(hash, i);
+      words_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    return ++added_ <= capacity_;
   }
-  bool contains(std::uint32_t hash) const { return slots_[place(hash)] == hash; }
+  bool may_hold(std::uint64_t hash) const {
+    for (int i = 0; i < probes; ++i) {
+      const std::uint64_t bit = place(hash, i);
+      if ((words_[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) return false;
+    }
+    return true;
+  }
 
  private:
-  std::size_t place(std::uint32_t hash) const {
-    std::size_t at = (std::uint64_t{hash} * slots_.size()) >> 32;
-    while (slots_[at] != 0 && slots_[at] != hash)
-      if (++at == slots_.size()) at = 0;
-    return at;
-  }
-  void grow() {
-    std::vector<std::uint32_t> old =
-        std::exchange(slots_, std::vector<std::uint32_t>(slots_.size() * 2));
-    for (std::uint32_t hash : old)
-      if (hash != 0) slots_[place(hash)] = hash;
+  static constexpr std::size_t bits_per_name = 12;
+  static constexpr int probes = 4;
+
+  std::uint64_t place(std::uint64_t hash, int i) const {
+    const auto mixed = static_cast<std::uint32_t>(hash + (hash >> 32 | 1) * i);
+    return (std::uint64_t{mixed} * (words_.size() * 64)) >> 32;
   }
 
-  std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(64);
-  std::size_t count_ = 0;
+  std::vector<std::uint64_t> words_;
+  std::size_t capacity_ = 0;
+  std::size_t added_ = 0;
 };
 
 // File systems whose every change, from whichever program, inotify reports;
@@ -93,7 +99,7 @@ struct WatchedDirectory {
   std::string path;
   dev_t device = 0;
   ino_t inode = 0;
-  HashSet names;
+  NameFilter names;
 };
 
 std::mutex state_lock;
@@ -132,8 +138,8 @@ void take_events(WatchedDirectory& w) {
       if (event.wd != w.watch) continue;  // a watch given up
       if ((event.mask & end_of_watch) != 0)
         w.known = false;
-      else if (event.len > 0)
-        w.names.insert(folded_hash({name, ::strnlen(name, event.len)}));
+      else if (event.len > 0 && !w.names.add(folded_hash({name, ::strnlen(name, event.len)})))
+        w.known = false;
     }
   }
 }
@@ -181,7 +187,7 @@ void read_directory_names(const std::string& directory,
   }
   // In small blocks: freeing one large buffer would raise the size from which
   // malloc maps memory apart, and so the memory the process keeps later.
-  std::deque<std::uint32_t> hashes;
+  std::deque<std::uint64_t> hashes;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(listing);
@@ -201,7 +207,7 @@ bool surely_absent(const std::string& directory, std::string_view name) {
   struct stat info {};
   return state.known && ::stat(linux_directory(directory), &info) == 0 &&
          info.st_dev == state.device && info.st_ino == state.inode &&
-         !state.names.contains(folded_hash(name));
+         !state.names.may_hold(folded_hash(name));
 }
 
 }  // namespace platform

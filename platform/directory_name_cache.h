@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-// The names of the directory read last, kept as hashes of their folded
-// spelling and brought up to date by inotify, so that a name that is not
-// there is answered without reading a large directory again.
+// The names of the directory read last, kept in a filter of their folded
+// spellings' hashes and brought up to date by inotify, so that a name that
+// is not there is answered without reading a large directory again.
 namespace platform {
 
 // Gives every entry name of directory ("" is "/") to each; none when it
