@@ -2,7 +2,8 @@
 // bytes) against the limit, a plain C program doing the same with 256 KiB
 // reads and writes, the same bound to 512-byte system calls, and a perl
 // one-liner; prints the median times, their ratios, and each contender's
-// peak memory. The directory decides the file system: /dev/shm for tmpfs,
+// peak memory. Each run starts without lists and with the file system synced.
+// The directory decides the file system: /dev/shm for tmpfs,
 // /var/tmp or the like for a disk.
 //
 //   veltmora-bench [runs=5] [sizes=100000,1000000] [directory=/tmp]
@@ -114,6 +115,19 @@ void write_listing(const std::string& path, int names) {
   for (int i = 0; i < names; ++i) out << realistic_name(random) << "\r\n";
 }
 
+// Before each timed run, outside its time: the last contender's lists are
+// removed and the file system synced, so that no run pays for the one
+// before it (its files' truncation, or their dirty pages written back).
+void settle(const std::string& directory) {
+  for (const char* name : {"/veltmora.aur", "/veltmora.aus", "/veltmora.aut"})
+    std::filesystem::remove(directory + name);
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    syncfs(fd);
+    ::close(fd);
+  }
+}
+
 // A checksum of the three lists, to tell that the contenders agree.
 uint64_t lists_checksum(const std::string& directory) {
   uint64_t hash = 14695981039346656037ull;
@@ -153,7 +167,8 @@ int main(int argc, char** argv) {
   }
   std::string directory = pattern;
 
-  std::printf("in %s, medians of %d runs\n", directory.c_str(), runs);
+  std::printf("in %s, medians of %d runs, each after the lists removed and a sync\n",
+              directory.c_str(), runs);
   std::printf("%10s %12s %12s %12s %12s   %8s %8s %8s   %s\n", "names", "veltmora s", "limit s",
               "512-byte s", "perl s", "/limit", "/512", "/perl",
               "peak KB: veltmora limit 512 perl");
@@ -170,6 +185,7 @@ int main(int argc, char** argv) {
     std::vector<uint64_t> lists(contenders.size());
     for (int run = 0; run < runs; ++run) {
       for (size_t c = 0; c < contenders.size(); ++c) {
+        settle(directory);
         timings[c].push_back(run_once(directory, contenders[c]));
         if (run == 0) lists[c] = lists_checksum(directory);
       }

@@ -1,9 +1,9 @@
 #include "platform/case_blind_lookup.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include "platform/ascii_case.h"
+#include "platform/directory_name_cache.h"
 #include "platform/linux_path.h"
 
 namespace platform {
@@ -28,15 +28,12 @@ std::optional<std::string> find_spelling(const std::string& directory, std::stri
   bool has_letter = false;
   for (char c : lowered) has_letter = has_letter || is_ascii_letter(static_cast<unsigned char>(c));
   if (!has_letter) return std::nullopt;  // no other spelling can match
-  DIR* listing = ::opendir(directory.empty() ? "/" : directory.c_str());
-  if (!listing) return std::nullopt;
+  if (surely_absent(directory, name)) return std::nullopt;
   std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(listing)) {
-    std::string_view candidate = entry->d_name;
+  read_directory_names(directory, [&](std::string_view candidate) {
     if (equal_folded(candidate, name) && (!best || candidate < *best))
       best = std::string(candidate);
-  }
-  ::closedir(listing);
+  });
   return best;
 }
 

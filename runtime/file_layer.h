@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <string_view>
 
 #include "runtime/console.h"
@@ -62,8 +61,9 @@ void check_writable(int file_number);
   return at;
 }
 
-// Write of the pieces one after the other, through the block writes.
-void write_pieces(int file_number, std::initializer_list<std::string_view> pieces, Ending ending);
+// Write_quoted's course for a line that does not fit before the buffer's end.
+void write_quoted_through_blocks(int file_number, std::string_view literal, std::string_view quote,
+                                 std::string_view text, Ending ending);
 
 // Write of the text joined from literal, quote, text and quote, the form of
 // every line of the lists, without the joined text: the join's errors first
@@ -76,7 +76,7 @@ void write_pieces(int file_number, std::initializer_list<std::string_view> piece
       checked_join_length(literal, quote, text, quote) + (ending == Ending::line_end ? 2 : 0);
   uint8_t* at = claim_buffer_room(file_number, length);
   if (!at) [[unlikely]] {
-    write_pieces(file_number, {literal, quote, text, quote}, ending);
+    write_quoted_through_blocks(file_number, literal, quote, text, ending);
     return;
   }
   at = put_bytes(at, literal);

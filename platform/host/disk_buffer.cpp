@@ -108,6 +108,13 @@ bool DiskBuffer::reserve_up_to(int fd, off_t end) {
 }
 
 ssize_t DiskBuffer::write(int fd, const uint8_t* bytes, size_t count) {
+  // The common write: more bytes into reserved room that the buffer holds.
+  if (writing_ && fill_ + count <= buffer_size &&
+      start_ + static_cast<off_t>(fill_ + count) <= reserved_end_) {
+    std::memcpy(bytes_.get() + fill_, bytes, count);
+    fill_ += count;
+    return static_cast<ssize_t>(count);
+  }
   drop_read_ahead();
   if (!writing_) {
     writing_ = true;

@@ -1,0 +1,111 @@
+// A name looked for in vain is answered from the names kept of the
+// directory: whatever has come into it since must still be found.
+#include "platform/case_blind_lookup.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_directory.h"
+
+namespace platform {
+namespace {
+
+using test_support::TempDirectory;
+
+bool make_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  return fd >= 0 && ::close(fd) == 0;
+}
+
+// The exit status of body run in a child made by fork alone.
+int in_child(const std::function<bool()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body() ? 0 : 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST(CaseBlindLookup, WhatComesIntoTheDirectoryAfterAMissIsFound) {
+  struct Case {
+    const char* what;
+    // Leaves root/parent/dir holding Name.txt; true when that worked.
+    std::function<bool(const TempDirectory& root)> change;
+  };
+  const std::vector<Case> cases = {
+      {"created by another process, which looks itself",
+       [](const TempDirectory& root) {
+         const std::string dir = root.file("parent/dir");
+         return in_child([&] {
+                  return find_spelling(dir, "NAME.TXT") == std::nullopt &&
+                         make_file(dir + "/Name.txt") &&
+                         find_spelling(dir, "NAME.TXT") == "Name.txt";
+                }) == 0;
+       }},
+      {"renamed in from another directory",
+       [](const TempDirectory& root) {
+         return make_file(root.file("Name.txt")) &&
+                std::rename(root.file("Name.txt").c_str(),
+                            root.file("parent/dir/Name.txt").c_str()) == 0;
+       }},
+      {"the directory replaced by another",
+       [](const TempDirectory& root) {
+         return std::rename(root.file("parent/dir").c_str(), root.file("old").c_str()) == 0 &&
+                ::mkdir(root.file("parent/dir").c_str(), 0755) == 0 &&
+                make_file(root.file("parent/dir/Name.txt"));
+       }},
+      {"the directory removed and made again, perhaps under its old inode number",
+       [](const TempDirectory& root) {
+         return ::unlink(root.file("parent/dir/other.txt").c_str()) == 0 &&
+                ::rmdir(root.file("parent/dir").c_str()) == 0 &&
+                ::mkdir(root.file("parent/dir").c_str(), 0755) == 0 &&
+                make_file(root.file("parent/dir/Name.txt"));
+       }},
+      {"its parent replaced by another",
+       [](const TempDirectory& root) {
+         return std::rename(root.file("parent").c_str(), root.file("old").c_str()) == 0 &&
+                ::mkdir(root.file("parent").c_str(), 0755) == 0 &&
+                ::mkdir(root.file("parent/dir").c_str(), 0755) == 0 &&
+                make_file(root.file("parent/dir/Name.txt"));
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDirectory root;
+    root.add({"parent/dir/other.txt"});
+    const std::string dir = root.file("parent/dir");
+    EXPECT_EQ(find_spelling(dir, "NAME.TXT"), std::nullopt) << c.what;
+    EXPECT_EQ(find_spelling(dir, "NAME.TXT"), std::nullopt) << c.what;
+    ASSERT_TRUE(c.change(root)) << c.what;
+    EXPECT_EQ(find_spelling(dir, "NAME.TXT"), "Name.txt") << c.what;
+  }
+}
+
+TEST(CaseBlindLookup, MissesInARowFindNothingAmongLookUpsThatFind) {
+  TempDirectory first;
+  TempDirectory second;
+  for (int i = 0; i < 200; ++i) {
+    first.add({"File" + std::to_string(i) + ".txt"});
+    second.add({"Other" + std::to_string(i) + ".txt"});
+  }
+  first.add({"twiN.txt", "Twin.TXT"});
+  for (int i = 0; i < 1000; ++i) {
+    const std::string missing = "FILE" + std::to_string(i) + ".TXTX";
+    ASSERT_EQ(find_spelling(first.path(), missing), std::nullopt) << missing;
+    if (i % 100 != 0) continue;
+    // A twin, and another directory, between the misses.
+    EXPECT_EQ(find_spelling(first.path(), "TWIN.TXT"), "Twin.TXT");
+    EXPECT_EQ(find_spelling(second.path(), "OTHER7.TXT"), "Other7.txt");
+  }
+}
+
+}  // namespace
+}  // namespace platform
