@@ -23,8 +23,8 @@ class DirectoryReadAhead {
   DirectoryReadAhead(const DirectoryReadAhead&) = delete;
   DirectoryReadAhead& operator=(const DirectoryReadAhead&) = delete;
 
-  // Starts reading the directory that `source` (as a list gives it) lives
-  // in, with room for `more` names besides. The thread takes no signals, so
+  // Starts reading, once, the directory that `source` (as a list gives it)
+  // lives in, with room for `more` names besides. The thread takes no signals, so
   // that stop requests reach the main thread as before. It looks the path
   // up case-blind: until wait(), nothing else may.
   void start(std::string_view source, const std::string& cwd, std::size_t more);

@@ -24,8 +24,8 @@ bool DirectorySnapshot::read_entries(int fd) {
   }
   // Room for the names at once, guessed from the directory's size (each
   // entry takes 16 bytes or more of it on the usual file systems), so that
-  // the tables are seldom copied while they grow. Only reserved: what goes
-  // unused is never touched.
+  // the entries and their block of names are seldom copied while they grow.
+  // Only reserved: what goes unused is never touched.
   struct stat info {};
   if (::fstat(own, &info) == 0 && info.st_size > 0) {
     constexpr std::size_t most = std::size_t{1} << 22;
