@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -38,7 +39,8 @@ bool DirectorySnapshot::read_entries(int fd) {
     if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) continue;
     const Text kept = keep(found->d_name);
     grow_in_huge_pages(entries_, 1);
-    entries_.push_back({found->d_ino, kept, no_index, no_index, found->d_type, hash(text(kept))});
+    entries_.push_back({found->d_ino, kept.at, no_index, no_index,
+                        static_cast<std::uint16_t>(kept.size), found->d_type});
   }
   return true;
 }
@@ -50,10 +52,20 @@ bool DirectorySnapshot::read(int fd, std::size_t more) {
   // The new names go beside these; guessed as long as these on average, they
   // fit without the block being copied again.
   if (!entries_.empty()) grow_in_huge_pages(bytes_, bytes_.size() / entries_.size() * new_names);
-  // Back to front, so that each chain of equal folded names runs in directory order.
-  for (std::uint32_t i = static_cast<std::uint32_t>(entries_.size()); i-- > 0;) {
-    if (i >= lookahead) prefetch(entries_[i - lookahead].hash);
-    Name& slot = name(entries_[i].name, entries_[i].hash);
+  // Back to front, so that each chain of equal folded names runs in directory
+  // order. Each hash is made once, `lookahead` entries before its slot is
+  // filled, and kept meanwhile in a ring rather than in every entry.
+  std::array<std::uint32_t, lookahead> hashes{};
+  auto hash_ahead = [&](std::uint32_t i) {
+    hashes[i % lookahead] = hash(text(entries_[i].name()));
+    prefetch(hashes[i % lookahead]);
+  };
+  const auto count = static_cast<std::uint32_t>(entries_.size());
+  for (std::uint32_t i = count; i-- > 0 && count - i <= lookahead;) hash_ahead(i);
+  for (std::uint32_t i = count; i-- > 0;) {
+    const std::uint32_t hash = hashes[i % lookahead];
+    if (i >= lookahead) hash_ahead(i - lookahead);
+    Name& slot = name(entries_[i].name(), hash);
     entries_[i].next_same_folded = slot.first;
     slot.first = i;
   }

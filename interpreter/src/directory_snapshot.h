@@ -26,11 +26,14 @@ class DirectorySnapshot {
 
   struct Entry {
     ino_t inode = 0;  // as the directory gives it
-    Text name;
+    std::uint32_t name_at = 0;
     std::uint32_t next_same_folded = no_index;  // the next name equal to this one ignoring case
     std::uint32_t moved_by = no_index;          // the plan entry that renames it
-    unsigned char type = 0;                     // DT_REG, DT_DIR, ... or DT_UNKNOWN
-    std::uint32_t hash = 0;                     // of the name, as the table files it
+    // A directory record is at most 64 KB long, its name with it.
+    std::uint16_t name_size = 0;
+    unsigned char type = 0;  // DT_REG, DT_DIR, ... or DT_UNKNOWN
+
+    Text name() const { return {name_at, name_size}; }
   };
 
   // Reads the directory open at `fd` (the descriptor stays open), with room
@@ -81,7 +84,7 @@ class DirectorySnapshot {
   Text keep(std::string_view text);
   std::string_view text(Text kept) const { return {bytes_.data() + kept.at, kept.size}; }
   const char* c_text(Text kept) const { return bytes_.data() + kept.at; }
-  std::string_view spelling(std::uint32_t index) const { return text(entries_[index].name); }
+  std::string_view spelling(std::uint32_t index) const { return text(entries_[index].name()); }
 
   // The bytes every Text points into; moving them out keeps their address.
   std::vector<char> take_bytes() { return std::move(bytes_); }

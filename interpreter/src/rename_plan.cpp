@@ -225,7 +225,7 @@ class Checker {
     if (work.numbers_agree && entry.type != DT_DIR && entry.type != DT_UNKNOWN && work.probed)
       return FileIdentity{place.identity.device, entry.inode};
     struct stat info {};
-    if (::fstatat(place.fd, work.snapshot.c_text(entry.name), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(place.fd, work.snapshot.c_text(entry.name()), &info, AT_SYMLINK_NOFOLLOW) != 0)
       return std::nullopt;
     if (!work.probed && entry.type != DT_DIR && entry.type != DT_UNKNOWN) {
       work.probed = true;
@@ -290,7 +290,7 @@ class Checker {
     if (!identity) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
     const auto index = static_cast<std::uint32_t>(entries_.size());
     source_entry.moved_by = index;
-    entries_.push_back({rename.line, directory, source_entry.name,
+    entries_.push_back({rename.line, directory, source_entry.name(),
                         work.snapshot.keep(rename.target), hashes.target, *identity,
                         static_cast<std::uint32_t>(work.entries.size())});
     work.entries.push_back(index);
@@ -355,7 +355,7 @@ class Checker {
         ++entry.waiting;
         continue;
       }
-      const std::string_view spelling = snapshot.text(existing.name);
+      const std::string_view spelling = snapshot.text(existing.name());
       std::string message = "Neuer Name schon vorhanden - " + printable(target);
       if (spelling != target) message += " (als " + printable(spelling) + ")";
       problem(entry.line, std::move(message));
