@@ -86,6 +86,9 @@ class DirectorySnapshot {
   const char* c_text(Text kept) const { return bytes_.data() + kept.at; }
   std::string_view spelling(std::uint32_t index) const { return text(entries_[index].name()); }
 
+  // Once no entry is asked for again: known() and the names' text still answer.
+  void drop_entries() { entries_ = std::vector<Entry>(); }
+
   // The bytes every Text points into; moving them out keeps their address.
   std::vector<char> take_bytes() { return std::move(bytes_); }
 

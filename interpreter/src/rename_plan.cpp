@@ -89,7 +89,6 @@ struct Entry {  // one rename of the list
   DirectorySnapshot::Text target;
   std::uint32_t target_hash = 0;
   FileIdentity identity;
-  std::uint32_t local = 0;         // its place among its directory's entries
   std::uint32_t taker = no_index;  // the entry whose new name is this one's old name
   std::uint32_t waiting = 0;       // entries that still hold names its new name takes
 };
@@ -115,6 +114,29 @@ class Checker {
 
   RenamePlan run() {
     entries_ = reserve_in_huge_pages<Entry>(list_.renames.size());
+    take_sources();
+    check_same_files();
+    constexpr std::size_t ahead = DirectorySnapshot::lookahead;
+    for (Workspace& work : work_) work.snapshot.expect_names(work.entries.size());
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+      if (i + ahead < entries_.size()) {
+        const Entry& later = entries_[i + ahead];
+        work_[later.directory].snapshot.prefetch(later.target_hash);
+      }
+      check_target(i);
+    }
+    // Given back before the steps are made, so that the peak holds only one of them.
+    for (Workspace& work : work_) work.snapshot.drop_entries();
+    plan_.files = entries_.size();
+    if (plan_.problems.empty()) order();
+    for (Workspace& work : work_) plan_.names.push_back(work.snapshot.take_bytes());
+    std::stable_sort(plan_.problems.begin(), plan_.problems.end(),
+                     [](const ListProblem& a, const ListProblem& b) { return a.line < b.line; });
+    return std::move(plan_);
+  }
+
+ private:
+  void take_sources() {
     const std::vector<ListRename>& renames = list_.renames;
     // The names' hashes need no directory, so they are made before the first
     // one is read (or while it is still being read ahead), each once.
@@ -129,24 +151,8 @@ class Checker {
         hint_source(renames[i + ahead / 2], hashes[i + ahead / 2], true);
       take_source(renames[i], hashes[i]);
     }
-    check_same_files();
-    for (Workspace& work : work_) work.snapshot.expect_names(work.entries.size());
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-      if (i + ahead < entries_.size()) {
-        const Entry& later = entries_[i + ahead];
-        work_[later.directory].snapshot.prefetch(later.target_hash);
-      }
-      check_target(i);
-    }
-    plan_.files = entries_.size();
-    if (plan_.problems.empty()) order();
-    for (Workspace& work : work_) plan_.names.push_back(work.snapshot.take_bytes());
-    std::stable_sort(plan_.problems.begin(), plan_.problems.end(),
-                     [](const ListProblem& a, const ListProblem& b) { return a.line < b.line; });
-    return std::move(plan_);
   }
 
- private:
   void problem(std::size_t line, std::string message) {
     plan_.problems.push_back({line, std::move(message)});
   }
@@ -291,8 +297,7 @@ class Checker {
     const auto index = static_cast<std::uint32_t>(entries_.size());
     source_entry.moved_by = index;
     entries_.push_back({rename.line, directory, source_entry.name(),
-                        work.snapshot.keep(rename.target), hashes.target, *identity,
-                        static_cast<std::uint32_t>(work.entries.size())});
+                        work.snapshot.keep(rename.target), hashes.target, *identity});
     work.entries.push_back(index);
   }
 
@@ -305,7 +310,7 @@ class Checker {
       std::uint32_t hash = 0;
       std::uint32_t entry = no_index;  // no_index in a free slot
     };
-    const std::size_t size = 2 * entries_.size() + 1;  // at most half full
+    const std::size_t size = 3 * entries_.size() / 2 + 1;  // at most two thirds full
     std::vector<Seen> seen = reserve_in_huge_pages<Seen>(size);
     seen.resize(size);
     auto hash_of = [](const FileIdentity& identity) {
@@ -380,63 +385,56 @@ class Checker {
   // Every entry waits for the entries whose names its target takes (ignoring
   // case, as a case-blind file system would see them). Each name is taken by
   // at most one entry, so what is left once the free ends are done are
-  // cycles, each broken by one temporary name.
+  // cycles, each broken by one temporary name. A taker is always in its
+  // entry's directory.
   void order_directory(std::uint32_t directory) {
-    Workspace& work = work_[directory];
-    const DirectorySnapshot& snapshot = work.snapshot;
-    const std::size_t count = work.entries.size();
-    std::vector<std::uint32_t> taker(count, no_index);  // the entry that takes this one's name
-    for (std::uint32_t k = 0; k < count; ++k) {
-      const Entry& entry = entries_[work.entries[k]];
-      if (entry.taker != no_index) taker[k] = entries_[entry.taker].local;
-    }
-    auto waiting = [&](std::uint32_t k) -> std::uint32_t& {
-      return entries_[work.entries[k]].waiting;
-    };
+    const DirectorySnapshot& snapshot = work_[directory].snapshot;
+    const std::vector<std::uint32_t>& mine = work_[directory].entries;
+    const std::size_t count = mine.size();
     // A queue taken from `next` on; each entry joins it once, so it never grows past `count`.
     std::vector<std::uint32_t> ready;
     ready.reserve(count);
     std::size_t next = 0;
-    for (std::uint32_t k = 0; k < count; ++k)
-      if (waiting(k) == 0) ready.push_back(k);
-    // Only cycles need these: the temporary names of the entries moved aside,
-    // and the walk that finds a cycle.
+    for (const std::uint32_t i : mine)
+      if (entries_[i].waiting == 0) ready.push_back(i);
+    // Only cycles need this: the temporary names of the entries moved aside.
     std::unordered_map<std::uint32_t, const char*> parked;
-    std::vector<std::uint32_t> seen;
-    std::vector<bool> finished(count);
     std::size_t done = 0;
-    std::uint32_t cursor = 0;
-    auto release = [&](std::uint32_t k) {
-      if (taker[k] != no_index && --waiting(taker[k]) == 0) ready.push_back(taker[k]);
+    std::size_t cursor = 0;  // into `mine`
+    auto release = [&](std::uint32_t i) {
+      const std::uint32_t taker = entries_[i].taker;
+      if (taker != no_index && --entries_[taker].waiting == 0) ready.push_back(taker);
     };
     while (done < count) {
       while (next < ready.size()) {
-        const std::uint32_t k = ready[next++];
-        const Entry& entry = entries_[work.entries[k]];
-        if (const auto aside = parked.find(k); aside == parked.end()) {
+        const std::uint32_t i = ready[next++];
+        const Entry& entry = entries_[i];
+        if (const auto aside = parked.find(i); aside == parked.end()) {
           add_step(entry, snapshot.c_text(entry.source), snapshot.c_text(entry.target), false,
                    false);
-          release(k);
+          release(i);
         } else {
           add_step(entry, aside->second, snapshot.c_text(entry.target), false, true);
         }
-        finished[k] = true;
+        finished_[i] = true;
         ++done;
       }
       if (done == count) break;
       // Nothing is ready: what is left are cycles. Follow the takers from an
-      // unfinished entry until one repeats, and move that one aside.
-      while (finished[cursor] || parked.contains(cursor)) ++cursor;
-      if (seen.empty()) seen.assign(count, no_index);
-      std::uint32_t k = cursor;
-      while (seen[k] != cursor) {
-        seen[k] = cursor;
-        k = taker[k];
+      // unfinished entry until one repeats, and move that one aside. The walk
+      // marks what it passed with the entry it set out from.
+      while (finished_[mine[cursor]] || parked.contains(mine[cursor])) ++cursor;
+      if (walked_.empty()) walked_.assign(entries_.size(), no_index);
+      const std::uint32_t from = mine[cursor];
+      std::uint32_t i = from;
+      while (walked_[i] != from) {
+        walked_[i] = from;
+        i = entries_[i].taker;
       }
-      const Entry& entry = entries_[work.entries[k]];
-      const char* aside = parked[k] = fresh_temporary(directory);
+      const Entry& entry = entries_[i];
+      const char* aside = parked[i] = fresh_temporary(directory);
       add_step(entry, snapshot.c_text(entry.source), aside, true, false);
-      release(k);
+      release(i);
     }
   }
 
@@ -448,6 +446,7 @@ class Checker {
       return depth(plan_.directories[a].path) > depth(plan_.directories[b].path);
     });
     plan_.steps = reserve_in_huge_pages<PlanStep>(entries_.size());
+    finished_.assign(entries_.size(), false);
     for (const std::uint32_t directory : by_depth) order_directory(directory);
   }
 
@@ -457,6 +456,9 @@ class Checker {
   RenamePlan plan_;
   std::vector<Workspace> work_;
   std::vector<Entry> entries_;
+  // While the steps are ordered: the entries done, and the cycle walk's marks.
+  std::vector<bool> finished_;
+  std::vector<std::uint32_t> walked_;
   std::unordered_map<std::string, std::uint32_t> directory_by_text_;
   std::string last_parent_text_ = std::string(1, '\0');  // lines come grouped by directory
   std::uint32_t last_directory_ = no_index;
