@@ -329,6 +329,9 @@ int run_list_file(const std::string& path, const std::string& cwd, bool dry_run)
     ahead.drop();
     list = read_rename_list(bytes);
   }
+  // The list keeps its names in a block of its own; the file's text goes
+  // before the check fills memory.
+  std::string().swap(bytes);
   return run_rename_list(list, cwd, {dry_run, path}, &ahead);
 }
 
