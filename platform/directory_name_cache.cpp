@@ -149,17 +149,21 @@ void take_events(WatchedDirectory& w) {
 // while it reads is either read or reported.
 bool watch(WatchedDirectory& w, int fd, const std::string& directory) {
   w.known = false;
-  if (!own_instance(w)) return false;
-  take_events(w);  // what waits is about the names replaced now
   struct statfs file_system {};
   struct stat info {};
+  // A small directory is read again sooner than an inotify instance is set
+  // up and, at the process's end, given back.
+  const bool worth_watching = ::fstatfs(fd, &file_system) == 0 &&
+                              reports_every_change(file_system.f_type) && ::fstat(fd, &info) == 0 &&
+                              info.st_size >= watched_directory_bytes;
   int watch = -1;
-  if (::fstatfs(fd, &file_system) == 0 && reports_every_change(file_system.f_type) &&
-      ::fstat(fd, &info) == 0) {
+  if (worth_watching && own_instance(w)) {
+    take_events(w);  // what waits is about the names replaced now
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     watch = ::inotify_add_watch(w.inotify, self.c_str(), watched_events);
   }
-  if (w.watch >= 0 && w.watch != watch) ::inotify_rm_watch(w.inotify, w.watch);
+  if (w.owner == ::getpid() && w.watch >= 0 && w.watch != watch)
+    ::inotify_rm_watch(w.inotify, w.watch);
   w.watch = watch;
   if (watch < 0) return false;
   w.path = directory;

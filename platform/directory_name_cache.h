@@ -9,9 +9,13 @@
 // is not there is answered without reading a large directory again.
 namespace platform {
 
+// The size, as the file system counts a directory's, from which its names are
+// kept.
+inline constexpr long watched_directory_bytes = 32 * 1024;
+
 // Gives every entry name of directory ("" is "/") to each; none when it
-// cannot be opened. Where inotify serves, the names are kept for
-// surely_absent until another directory is read.
+// cannot be opened. Where inotify serves and the directory is large, the
+// names are kept for surely_absent until another directory is read.
 void read_directory_names(const std::string& directory,
                           const std::function<void(std::string_view)>& each);
 

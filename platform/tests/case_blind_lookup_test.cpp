@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/directory_name_cache.h"
 #include "tests/support/temp_directory.h"
 
 namespace platform {
@@ -24,6 +26,13 @@ using test_support::TempDirectory;
 bool make_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
   return fd >= 0 && ::close(fd) == 0;
+}
+
+// Fills dir up to the size from which the names of a directory are kept.
+void make_large(const std::string& dir) {
+  struct stat info {};
+  for (int i = 0; ::stat(dir.c_str(), &info) == 0 && info.st_size < watched_directory_bytes; ++i)
+    ASSERT_TRUE(make_file(dir + "/fill" + std::to_string(i)));
 }
 
 // The exit status of body run in a child made by fork alone.
@@ -65,8 +74,7 @@ TEST(CaseBlindLookup, WhatComesIntoTheDirectoryAfterAMissIsFound) {
        }},
       {"the directory removed and made again, perhaps under its old inode number",
        [](const TempDirectory& root) {
-         return ::unlink(root.file("parent/dir/other.txt").c_str()) == 0 &&
-                ::rmdir(root.file("parent/dir").c_str()) == 0 &&
+         return std::filesystem::remove_all(root.file("parent/dir")) > 0 &&
                 ::mkdir(root.file("parent/dir").c_str(), 0755) == 0 &&
                 make_file(root.file("parent/dir/Name.txt"));
        }},
@@ -82,6 +90,7 @@ TEST(CaseBlindLookup, WhatComesIntoTheDirectoryAfterAMissIsFound) {
     TempDirectory root;
     root.add({"parent/dir/other.txt"});
     const std::string dir = root.file("parent/dir");
+    make_large(dir);
     EXPECT_EQ(find_spelling(dir, "NAME.TXT"), std::nullopt) << c.what;
     EXPECT_EQ(find_spelling(dir, "NAME.TXT"), std::nullopt) << c.what;
     ASSERT_TRUE(c.change(root)) << c.what;
@@ -97,6 +106,7 @@ TEST(CaseBlindLookup, MissesInARowFindNothingAmongLookUpsThatFind) {
     second.add({"Other" + std::to_string(i) + ".txt"});
   }
   first.add({"twiN.txt", "Twin.TXT"});
+  make_large(first.path());
   for (int i = 0; i < 1000; ++i) {
     const std::string missing = "FILE" + std::to_string(i) + ".TXTX";
     ASSERT_EQ(find_spelling(first.path(), missing), std::nullopt) << missing;
