@@ -136,9 +136,10 @@ void take_events(WatchedDirectory& w) {
       at += static_cast<ssize_t>(sizeof event + event.len);
       if ((event.mask & IN_Q_OVERFLOW) != 0) w.known = false;
       if (event.wd != w.watch) continue;  // a watch given up
-      if ((event.mask & end_of_watch) != 0)
-        w.known = false;
-      else if (event.len > 0 && !w.names.add(folded_hash({name, ::strnlen(name, event.len)})))
+      // The watch's end, or more names than the filter was made for, end
+      // what is known.
+      const bool ended = (event.mask & end_of_watch) != 0;
+      if (ended || (event.len > 0 && !w.names.add(folded_hash({name, ::strnlen(name, event.len)}))))
         w.known = false;
     }
   }
