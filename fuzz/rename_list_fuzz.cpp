@@ -1,6 +1,7 @@
 // Reading a rename list: whatever the bytes, every rename it yields has two
 // names that a line can hold and a new name that is a plain name, and every
-// line is either a rename, passed over or reported.
+// line is either a rename, passed over or reported; each step of an undo list
+// follows a line naming its file.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -8,6 +9,18 @@
 #include "list_file.h"
 
 using namespace veltmora::cmd;
+
+// Whether a line before line `number` names a file, as each step of an undo
+// list needs.
+static bool named_before(std::string_view bytes, std::size_t number) {
+  std::size_t start = 0;
+  for (std::size_t line = 1; line < number && start != std::string_view::npos; ++line) {
+    start = bytes.find('\n', start);
+    if (start != std::string_view::npos) ++start;
+  }
+  const std::string_view before = bytes.substr(0, start == std::string_view::npos ? 0 : start);
+  return before.find("\nrem Datei ") != std::string_view::npos;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -27,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rename.target == "..")
       std::abort();
     if (!list.undo && rename.target.find_first_of("*?") != std::string::npos) std::abort();
-    if (list.undo && !rename.identity) std::abort();
+    if (list.undo && !named_before(bytes, rename.line)) std::abort();
   }
   for (const ListProblem& problem : list.problems)
     if (problem.line == 0 || problem.line > lines || problem.message.empty()) std::abort();
