@@ -309,22 +309,8 @@ void check_writable(int file_number) { (void)writable_file(file_number); }
 void write_quoted_through_blocks(int file_number, std::string_view literal, std::string_view quote,
                                  std::string_view text, Ending ending) {
   OpenFile& file = writable_file(file_number);
-  const size_t ending_length = ending == Ending::line_end ? 2 : 0;
-  const size_t length = literal.size() + 2 * quote.size() + text.size() + ending_length;
-  // A line of the lists is short: joined first and stored in one go, the
-  // same bytes in the same blocks as stored piece by piece.
-  std::array<uint8_t, 2 * file_buffer_size> line;
-  if (length > line.size()) {
-    for (std::string_view piece : {literal, quote, text, quote}) store(file, piece);
-    if (ending == Ending::line_end) store(file, "\r\n");
-    return;
-  }
-  uint8_t* at = put_bytes(line.data(), literal);
-  at = put_bytes(at, quote);
-  at = put_bytes(at, text);
-  at = put_bytes(at, quote);
-  std::memcpy(at, "\r\n", ending_length);
-  store(file, std::string_view(reinterpret_cast<const char*>(line.data()), length));
+  for (std::string_view piece : {literal, quote, text, quote}) store(file, piece);
+  if (ending == Ending::line_end) store(file, "\r\n");
 }
 
 void close_all() {
