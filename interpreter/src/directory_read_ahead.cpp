@@ -20,8 +20,7 @@ namespace {
 std::optional<std::string> directory_of(std::string_view source, const std::string& cwd) {
   if (!is_dos_path(source)) return cwd;
   const auto path = split_dos_path(source);
-  if (!path || path->parts.empty() || path->ends_in_separator || path->parts.back() == "." ||
-      path->parts.back() == "..")
+  if (!path || !names_an_entry(*path))
     return std::nullopt;  // the check refuses such a name before it reads anything
   return resolve_directory(path->absolute ? "/" : cwd, path->parts, path->parts.size() - 1);
 }

@@ -12,6 +12,11 @@ bool is_dos_path(std::string_view name) {
           platform::is_ascii_letter(static_cast<unsigned char>(name[0])));
 }
 
+bool names_an_entry(const DosPath& path) {
+  return !path.ends_in_separator && !path.parts.empty() && path.parts.back() != "." &&
+         path.parts.back() != "..";
+}
+
 std::optional<DosPath> split_dos_path(std::string_view text) {
   const auto first = static_cast<unsigned char>(text.empty() ? '\0' : text[0]);
   if (text.size() >= 2 && text[1] == ':' && platform::is_ascii_letter(first)) {

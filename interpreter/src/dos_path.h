@@ -21,6 +21,10 @@ struct DosPath {
 // a `\` or begins with a drive.
 bool is_dos_path(std::string_view name);
 
+// Whether the path ends in a name of an entry: not in a separator, nor in
+// "." or "..".
+bool names_an_entry(const DosPath& path);
+
 // Pure. Empty when the path names a drive other than C:.
 std::optional<DosPath> split_dos_path(std::string_view text);
 

@@ -262,8 +262,7 @@ class Checker {
     if (is_dos_path(source)) {
       path = split_dos_path(source);
       if (!path) return problem(rename.line, "Ungültiges Laufwerk - " + printable(source));
-      if (path->ends_in_separator || path->parts.empty() || path->parts.back() == "." ||
-          path->parts.back() == "..")
+      if (!names_an_entry(*path))
         return problem(rename.line, "Ungültiger Name - " + printable(source));
       directory = directory_of(where.parent, &*path);
     } else {
