@@ -16,6 +16,7 @@
 #include "directory_snapshot.h"
 #include "dos_path.h"
 #include "huge_pages.h"
+#include "parallel_parts.h"
 #include "platform/ascii_case.h"
 #include "printable.h"
 
@@ -93,8 +94,11 @@ struct Entry {  // one rename of the list
   std::uint32_t waiting = 0;       // entries that still hold names its new name takes
 };
 
-struct NameHashes {        // of a line's names, as the snapshots file them
-  std::uint32_t name = 0;  // the old name's last part
+// Of a line's names, as the snapshots file them.
+struct NameHashes {
+  // The old name's last part; once the line is looked up ahead, the entry
+  // spelled so instead, as the hash is then no longer needed.
+  std::uint32_t name = 0;
   std::uint32_t target = 0;
 };
 
@@ -146,11 +150,47 @@ class Checker {
                         DirectorySnapshot::hash(rename.target)});
     constexpr std::size_t ahead = DirectorySnapshot::lookahead;
     for (std::size_t i = 0; i < renames.size(); ++i) {
-      if (i + ahead < renames.size()) hint_source(renames[i + ahead], hashes[i + ahead], false);
-      if (i + ahead / 2 < renames.size())
-        hint_source(renames[i + ahead / 2], hashes[i + ahead / 2], true);
-      take_source(renames[i], hashes[i]);
+      const bool looked_up = i >= found_from_ && i < found_to_;
+      if (looked_up) {
+        if (i + ahead < found_to_) hint_found(hashes[i + ahead].name);
+      } else {
+        if (i + ahead < renames.size()) hint_source(renames[i + ahead], hashes[i + ahead], false);
+        if (i + ahead / 2 < renames.size())
+          hint_source(renames[i + ahead / 2], hashes[i + ahead / 2], true);
+      }
+      take_source(renames[i], hashes[i], looked_up);
+      if (i + 1 >= scanned_to_) look_up_ahead(renames, hashes, i);
     }
+  }
+
+  // Once a line has found its directory, the lines after it in the same
+  // directory (they come grouped) are looked up there at once, on several
+  // threads: the look-ups only read the snapshot, which nothing changes
+  // before check_target, and each waits on memory. The lines are then taken
+  // in order as before, with the entries already found.
+  void look_up_ahead(const std::vector<ListRename>& renames, std::vector<NameHashes>& hashes,
+                     std::size_t i) {
+    const std::string_view parent = place_of(renames[i].source).parent;
+    if (last_directory_ == no_index || parent != last_parent_text_) return;
+    std::size_t end = i + 1;
+    while (end < renames.size() && place_of(renames[end].source).parent == parent) ++end;
+    scanned_to_ = end;
+    constexpr std::size_t least = 1 << 14;  // a part worth a thread
+    if (end - (i + 1) < 2 * least) return;
+    found_from_ = i + 1;
+    found_to_ = end;
+    found_directory_ = last_directory_;
+    const DirectorySnapshot& snapshot = work_[found_directory_].snapshot;
+    in_parallel_parts(end - found_from_, least, [&](std::size_t begin, std::size_t stop) {
+      constexpr std::size_t ahead = DirectorySnapshot::lookahead;
+      begin += found_from_;
+      stop += found_from_;
+      for (std::size_t k = begin; k < stop; ++k) {
+        if (k + ahead < stop) snapshot.prefetch(hashes[k + ahead].name);
+        if (k + ahead / 2 < stop) snapshot.prefetch_entry(hashes[k + ahead / 2].name);
+        hashes[k].name = snapshot.find(place_of(renames[k].source).name, hashes[k].name);
+      }
+    });
   }
 
   void problem(std::size_t line, std::string message) {
@@ -253,7 +293,13 @@ class Checker {
       snapshot.prefetch(hashes.name);
   }
 
-  void take_source(const ListRename& rename, NameHashes hashes) {
+  // The entry a line found, hinted some lines before it is taken.
+  void hint_found(std::uint32_t found) const {
+    if (found != no_index) __builtin_prefetch(&work_[found_directory_].snapshot.entry(found));
+  }
+
+  // `looked_up`: whether `hashes.name` is the entry found ahead.
+  void take_source(const ListRename& rename, NameHashes hashes, bool looked_up) {
     const std::string_view source = rename.source;
     std::uint32_t directory = no_index;
     const SourcePlace where = place_of(source);
@@ -278,8 +324,12 @@ class Checker {
       return problem(rename.line,
                      "Pfad nicht in einer Liste darstellbar - " + printable(place.path));
 
-    std::uint32_t found = work.snapshot.find(name, hashes.name);
-    if (found == no_index && work.snapshot.find_folded(name, hashes.name) != no_index) {
+    // A line looked up ahead lies in the directory it was looked up in, as
+    // the same spelling of a directory always finds the same one.
+    std::uint32_t found = looked_up ? hashes.name : work.snapshot.find(name, hashes.name);
+    if (found == no_index &&
+        work.snapshot.find_folded(name, looked_up ? DirectorySnapshot::hash(name) : hashes.name) !=
+            no_index) {
       // Another spelling exists: the shared case-blind rule picks which one.
       if (const auto spelling = find_spelling(place.path, name))
         found = work.snapshot.find(*spelling);
@@ -461,6 +511,12 @@ class Checker {
   std::unordered_map<std::string, std::uint32_t> directory_by_text_;
   std::string last_parent_text_ = std::string(1, '\0');  // lines come grouped by directory
   std::uint32_t last_directory_ = no_index;
+  // The lines looked up ahead, and the lines before scanned_to_ that need no
+  // look-up ahead any more.
+  std::size_t found_from_ = 0;
+  std::size_t found_to_ = 0;
+  std::uint32_t found_directory_ = no_index;
+  std::size_t scanned_to_ = 0;
   std::unordered_map<FileIdentity, std::uint32_t, IdentityHash> directory_by_identity_;
   bool too_many_open_ = false;
 };
