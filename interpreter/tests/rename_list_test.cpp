@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "expand.h"
@@ -205,6 +207,43 @@ TEST(RenameList, RefusesTwoNamesOfOneFile) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("Zeile 2: "), std::string::npos) << run.err;
   EXPECT_EQ(list.dir.names(), (std::vector<std::string>{"a", "h"}));
+}
+
+// Tens of thousands of lines in one directory are looked up ahead of their
+// turn, on several threads: each line is still told what a short list tells it.
+TEST(RenameList, ALongListInOneDirectoryIsCheckedAsAShortOne) {
+  ListRun list;
+  constexpr int files = 40000;
+  auto numbered = [](char letter, int number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%05d", letter, number);
+    return std::string(name);
+  };
+  std::vector<std::string> lines;
+  std::vector<std::string> after = {"m2"};
+  for (int i = 0; i < files; ++i) {
+    list.dir.write(numbered('f', i), "");
+    lines.push_back("ren " + numbered('f', i) + " " + numbered('g', i));
+    after.push_back(numbered('g', i));
+  }
+  list.dir.write("Mixed", "M");
+  lines.insert(lines.begin() + 30000, "ren MIXED m2");  // found in its other case
+  std::vector<std::string> refused = lines;
+  refused.insert(refused.begin() + 35000, "ren missing x");
+  refused.insert(refused.begin() + 38000, "ren F00007 y");  // the file of line 8
+
+  const RunResult run = list.run(refused);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "veltmora-cmd: Zeile 35001: Datei nicht gefunden - missing\n"
+            "veltmora-cmd: Zeile 38001: Schon in Zeile 8 umbenannt - F00007\n"
+            "veltmora-cmd: Nichts umbenannt\n");
+  EXPECT_EQ(list.dir.names().size(), files + 1u);
+
+  const RunResult done = list.run(lines);
+  EXPECT_EQ(done.exit_code, 0) << done.err;
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(list.dir.names(), after);
 }
 
 TEST(RenameList, DryRunShowsThePlanAndChangesNothing) {
