@@ -132,7 +132,11 @@ int run(int argc, char** argv) {
   // listing survives and a fresh one can list its own file.
   int out_fd = STDOUT_FILENO;
   if (parsed.redirection) {
-    auto opened = open_redirection(*parsed.redirection, *cwd);
+    const auto placed = place_redirection(*parsed.redirection, *cwd);
+    const auto* place = std::get_if<TargetPlace>(&placed);
+    const auto opened =
+        place ? open_redirection(*parsed.redirection, *place, find_target_spelling(*place))
+              : std::variant<int, RedirectionFailure>(std::get<RedirectionFailure>(placed));
     if (const auto* failure = std::get_if<RedirectionFailure>(&opened)) {
       say(failure->message);
       return exit_code::output_failed;
