@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  if (!command.refused()) run_dir(command.patterns, command.options, sandbox);
+  if (!command.refused()) run_dir(find_dir_roots(command.patterns, sandbox), command.options);
 
   auto after = snapshot();
   after.erase(target);

@@ -148,7 +148,7 @@ int run(int argc, char** argv) {
     return exit_code::refused;
   }
 
-  const DirOutcome outcome = run_dir(parsed.patterns, parsed.options, *cwd);
+  const DirOutcome outcome = run_dir(find_dir_roots(parsed.patterns, *cwd), parsed.options);
   for (const std::string& message : outcome.messages) say(message);
   // On a terminal a name must not move the cursor; a file gets the bytes.
   const ListingTarget target{out_fd, ::isatty(out_fd) == 1, platform::locale_charset() == "UTF-8"};
