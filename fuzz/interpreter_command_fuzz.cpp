@@ -124,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  if (!command.refused()) run_dir(find_dir_roots(command.patterns, sandbox), command.options);
+  if (!command.refused())
+    run_dir(find_dir_roots(command.patterns, sandbox), command.options, nullptr);
 
   auto after = snapshot();
   after.erase(target);
