@@ -15,25 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/directory_name_cache.h"
+#include "platform/tests/large_directory.h"
 #include "tests/support/temp_directory.h"
 
 namespace platform {
 namespace {
 
 using test_support::TempDirectory;
-
-bool make_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  return fd >= 0 && ::close(fd) == 0;
-}
-
-// Fills dir up to the size from which the names of a directory are kept.
-void make_large(const std::string& dir) {
-  struct stat info {};
-  for (int i = 0; ::stat(dir.c_str(), &info) == 0 && info.st_size < watched_directory_bytes; ++i)
-    ASSERT_TRUE(make_file(dir + "/fill" + std::to_string(i)));
-}
 
 // The exit status of body run in a child made by fork alone.
 int in_child(const std::function<bool()>& body) {
@@ -96,6 +84,18 @@ TEST(CaseBlindLookup, WhatComesIntoTheDirectoryAfterAMissIsFound) {
     ASSERT_TRUE(c.change(root)) << c.what;
     EXPECT_EQ(find_spelling(dir, "NAME.TXT"), "Name.txt") << c.what;
   }
+}
+
+TEST(CaseBlindLookup, NamesReadAheadAnswerAMissAndKnowWhatCameSince) {
+  TempDirectory small;
+  EXPECT_FALSE(read_directory_names_ahead(small.path()));
+  TempDirectory root;
+  make_large(root.path());
+  ASSERT_TRUE(read_directory_names_ahead(root.path()));
+  ASSERT_TRUE(make_file(root.file("Name.txt")));
+  EXPECT_TRUE(surely_absent(root.path(), "OTHER.TXT"));
+  EXPECT_FALSE(surely_absent(root.path(), "NAME.TXT"));
+  EXPECT_EQ(find_spelling(root.path(), "NAME.TXT"), "Name.txt");
 }
 
 TEST(CaseBlindLookup, MissesInARowFindNothingAmongLookUpsThatFind) {
