@@ -1,7 +1,7 @@
 #include "app/listing_step.h"
 
 #include "platform/directory_lock.h"
-#include "platform/write_watch.h"
+#include "platform/file_stamp.h"
 #include "runtime/command_tail.h"
 #include "runtime/interruption_poll.h"
 #include "runtime/name_preparation.h"
@@ -16,7 +16,9 @@ namespace {
 
 constexpr const char* listing_file = "veltmora.out";
 
-std::string listing_name() { return runtime::prepare_name(listing_file); }
+platform::FileStamp listing_stamp() {
+  return platform::file_stamp(runtime::prepare_name(listing_file).c_str());
+}
 
 }  // namespace
 
@@ -30,15 +32,15 @@ void run_listing_step(RunVariables& variables) {
   runtime::interruption_poll();
   variables.command_tail = runtime::read_command_tail();
   runtime::interruption_poll();
-  platform::watch_for_write(listing_name().c_str());
+  const platform::FileStamp before = listing_stamp();
   runtime::run_command_line(runtime::join_texts(
       runtime::join_texts("dir ", variables.command_tail.bytes()), " /b /o:n >veltmora.out"));
   // The lists are made only from a listing that the command has just
   // written: one that it neither created nor changed is an old one. A
   // missing listing is the generation stage's error 53.
   runtime::interruption_poll();
-  if (platform::write_since_watch(listing_name().c_str()) == platform::FileWrite::untouched)
-    runtime::raise_error(runtime::error::path_file_access_error);
+  const platform::FileStamp after = listing_stamp();
+  if (after.exists && after == before) runtime::raise_error(runtime::error::path_file_access_error);
 }
 
 }  // namespace app

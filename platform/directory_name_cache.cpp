@@ -3,21 +3,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <exception>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -107,9 +102,8 @@ struct WatchedDirectory {
   NameFilter names;
 };
 
-// Never destroyed: the reading ahead may still go on when the process ends.
-std::mutex& state_lock = *new std::mutex;
-WatchedDirectory& state = *new WatchedDirectory;
+std::mutex state_lock;
+WatchedDirectory state;
 
 // A child made by fork without exec would share its parent's queue of
 // events, and take events the parent needs: it starts afresh. Its copy of
@@ -183,9 +177,14 @@ const char* linux_directory(const std::string& directory) {
   return directory.empty() ? "/" : directory.c_str();
 }
 
-// Reads the opened directory fd, giving each name to each; keep says whether
-// the names are kept. Takes fd over.
-void read_names(int fd, bool keep, const std::function<void(std::string_view)>& each) {
+}  // namespace
+
+void read_directory_names(const std::string& directory,
+                          const std::function<void(std::string_view)>& each) {
+  const std::lock_guard guard(state_lock);
+  const int fd = ::open(linux_directory(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  const bool keep = watch(state, fd, directory);
   DIR* listing = ::fdopendir(fd);
   if (!listing) {
     ::close(fd);
@@ -198,7 +197,7 @@ void read_names(int fd, bool keep, const std::function<void(std::string_view)>& 
     errno = 0;
     const dirent* entry = ::readdir(listing);
     if (!entry) break;
-    if (each) each(entry->d_name);
+    each(entry->d_name);
     if (keep) hashes.push_back(folded_hash(entry->d_name));
   }
   state.known = keep && errno == 0;  // a read cut short knows nothing
@@ -206,61 +205,8 @@ void read_names(int fd, bool keep, const std::function<void(std::string_view)>& 
   state.names.assign(hashes);
 }
 
-// The names being read ahead, which every other look at them waits for. A
-// child made by fork alone has no such reading.
-std::condition_variable& read_ahead_done = *new std::condition_variable;
-bool reading_ahead = false;
-pid_t reading_ahead_owner = 0;
-
-std::unique_lock<std::mutex> lock_state() {
-  std::unique_lock lock(state_lock);
-  read_ahead_done.wait(lock, [] { return !reading_ahead || reading_ahead_owner != ::getpid(); });
-  return lock;
-}
-
-}  // namespace
-
-void read_directory_names(const std::string& directory,
-                          const std::function<void(std::string_view)>& each) {
-  const auto guard = lock_state();
-  const int fd = ::open(linux_directory(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  read_names(fd, watch(state, fd, directory), each);
-}
-
-bool read_directory_names_ahead(const std::string& directory) {
-  const auto guard = lock_state();
-  const int fd = ::open(linux_directory(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  if (!watch(state, fd, directory)) {
-    ::close(fd);
-    return false;
-  }
-  // The thread takes no signal, which stays the business of the run's own.
-  sigset_t every;
-  sigset_t before;
-  sigfillset(&every);
-  ::pthread_sigmask(SIG_SETMASK, &every, &before);
-  try {
-    std::thread([fd] {
-      {
-        const std::lock_guard reading(state_lock);
-        read_names(fd, true, nullptr);
-        reading_ahead = false;
-      }
-      read_ahead_done.notify_all();
-    }).detach();
-    reading_ahead = true;
-    reading_ahead_owner = ::getpid();
-  } catch (const std::exception&) {
-    ::close(fd);  // no thread: the names are read when asked for
-  }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return reading_ahead;
-}
-
 bool surely_absent(const std::string& directory, std::string_view name) {
-  const auto guard = lock_state();
+  const std::lock_guard guard(state_lock);
   if (state.owner != ::getpid() || !state.known || state.path != directory) return false;
   take_events(state);
   struct stat info {};

@@ -19,13 +19,6 @@ inline constexpr long watched_directory_bytes = 32 * 1024;
 void read_directory_names(const std::string& directory,
                           const std::function<void(std::string_view)>& each);
 
-// Starts reading directory's names on a thread of their own, for the
-// lookups to come, and true; false, reading nothing, where they would not be
-// kept. The directory is watched before this returns, so that what comes into
-// it later, while the names are read or after, is known too; the lookups wait
-// for the reading.
-bool read_directory_names_ahead(const std::string& directory);
-
 // True only when directory is the one read last, still the same directory,
 // and no entry read then or created or moved into it since can equal name
 // ignoring the case of A-Z; false whenever that is not known.

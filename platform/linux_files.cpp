@@ -188,6 +188,22 @@ int open_linux_file(const char* dos_name, const std::string& current_directory, 
   return open_regular_file(mapped.linux_path, flags, 0, writing, error);
 }
 
+FileStamp linux_file_stamp(const char* dos_name, const std::string& current_directory) {
+  FileStamp stamp;
+  MappedPath mapped = map_dos_path(dos_name, current_directory, SpellingFirst::lower_case);
+  struct stat info {};
+  if (mapped.error || !mapped.exists || ::lstat(mapped.linux_path.c_str(), &info) != 0)
+    return stamp;
+  constexpr int64_t ns = 1'000'000'000;
+  stamp.exists = true;
+  stamp.volume = info.st_dev;
+  stamp.file = info.st_ino;
+  stamp.changed_ns = info.st_ctim.tv_sec * ns + info.st_ctim.tv_nsec;
+  stamp.modified_ns = info.st_mtim.tv_sec * ns + info.st_mtim.tv_nsec;
+  stamp.size = info.st_size;
+  return stamp;
+}
+
 int lock_linux_directory(const std::string& directory) {
   int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -2;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/case_blind_lookup.h"
-#include "platform/write_watch.h"
+#include "platform/file_stamp.h"
 
 // DOS names and DOS errors carried onto Linux files; both machines keep
 // their files in real directories and share this mapping.
@@ -46,10 +46,8 @@ std::string dos_directory_of(const std::string& linux_directory);
 // write permission bits counts as read-only, for root too.
 int open_linux_file(const char* dos_name, const std::string& current_directory, uint8_t access_mode,
                     uint16_t* error);
-// watch_for_write and write_since_watch for the file that open_linux_file
-// would open, not following a link.
-void watch_linux_file_for_write(const char* dos_name, const std::string& current_directory);
-FileWrite linux_file_write_since_watch(const char* dos_name, const std::string& current_directory);
+// The stamp of the file that open_linux_file would open, not following a link.
+FileStamp linux_file_stamp(const char* dos_name, const std::string& current_directory);
 
 // An exclusive flock on the directory, without waiting: the descriptor that
 // holds it, -1 when another open file holds it, -2 when the directory

@@ -10,10 +10,10 @@
 #include "platform/directory_lock.h"
 #include "platform/dos_io.h"
 #include "platform/extended_error.h"
+#include "platform/file_stamp.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/held_output.h"
 #include "platform/linux_files.h"
-#include "platform/write_watch.h"
 
 namespace platform {
 
@@ -61,14 +61,9 @@ DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
   return fd < 0 ? DosAnswer::failure(error) : give_handle(fd);
 }
 
-void watch_for_write(const char* name) {
+FileStamp file_stamp(const char* name) {
   host::write_out_held_output();
-  watch_linux_file_for_write(name, working_directory());
-}
-
-FileWrite write_since_watch(const char* name) {
-  host::write_out_held_output();
-  return linux_file_write_since_watch(name, working_directory());
+  return linux_file_stamp(name, working_directory());
 }
 
 // The descriptor stays open, and the lock held, until the process ends.

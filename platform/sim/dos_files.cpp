@@ -7,11 +7,11 @@
 
 #include "platform/directory_lock.h"
 #include "platform/extended_error.h"
+#include "platform/file_stamp.h"
 #include "platform/linux_files.h"
 #include "platform/sim/file_faults.h"
 #include "platform/sim/handle_table.h"
 #include "platform/sim/machine_state.h"
-#include "platform/write_watch.h"
 
 namespace platform {
 
@@ -56,12 +56,8 @@ bool lock_current_directory() {
   return state.directory_lock != -1;
 }
 
-void watch_for_write(const char* name) {
-  watch_linux_file_for_write(name, sim::machine_state().current_directory);
-}
-
-FileWrite write_since_watch(const char* name) {
-  return linux_file_write_since_watch(name, sim::machine_state().current_directory);
+FileStamp file_stamp(const char* name) {
+  return linux_file_stamp(name, sim::machine_state().current_directory);
 }
 
 DosAnswer dos_close_file(uint16_t handle) {

@@ -16,13 +16,25 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
-#include "platform/tests/large_directory.h"
+#include "platform/directory_name_cache.h"
 #include "tests/support/temp_directory.h"
 
 namespace platform {
 namespace {
 
 using test_support::TempDirectory;
+
+bool make_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  return fd >= 0 && ::close(fd) == 0;
+}
+
+// Fills dir up to the size from which the names of a directory are kept.
+void make_large(const std::string& dir) {
+  struct stat info {};
+  for (int i = 0; ::stat(dir.c_str(), &info) == 0 && info.st_size < watched_directory_bytes; ++i)
+    ASSERT_TRUE(make_file(dir + "/fill" + std::to_string(i)));
+}
 
 std::string to_upper(std::string name) {
   for (char& c : name) c = fold_upper(c);
@@ -102,10 +114,8 @@ TEST(CaseBlindLookup, AShortNameInALargeDirectoryFindsTheFirstSpellingInByteOrde
     std::optional<std::string> found;
   };
   const std::vector<Case> cases = {
-      {{"aB.c", "Ab.C", "ab.C"}, "ab.c", "Ab.C"},
-      {{"aB.c", "AB.c"}, "ab.c", "AB.c"},
-      {{"aB.C", "Ab.c"}, "AB.C", "Ab.c"},
-      {{"x1-Y"}, "X1-y", "x1-Y"},
+      {{"aB.c", "Ab.C", "ab.C"}, "ab.c", "Ab.C"}, {{"aB.c", "AB.c"}, "ab.c", "AB.c"},
+      {{"aB.C", "Ab.c"}, "AB.C", "Ab.c"},         {{"x1-Y"}, "X1-y", "x1-Y"},
       {{"other"}, "ab.c", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -114,18 +124,6 @@ TEST(CaseBlindLookup, AShortNameInALargeDirectoryFindsTheFirstSpellingInByteOrde
     make_large(dir.path());
     EXPECT_EQ(find_spelling(dir.path(), c.looked_for), c.found) << c.looked_for;
   }
-}
-
-TEST(CaseBlindLookup, NamesReadAheadAnswerAMissAndKnowWhatCameSince) {
-  TempDirectory small;
-  EXPECT_FALSE(read_directory_names_ahead(small.path()));
-  TempDirectory root;
-  make_large(root.path());
-  ASSERT_TRUE(read_directory_names_ahead(root.path()));
-  ASSERT_TRUE(make_file(root.file("Name.txt")));
-  EXPECT_TRUE(surely_absent(root.path(), "OTHER.TXT"));
-  EXPECT_FALSE(surely_absent(root.path(), "NAME.TXT"));
-  EXPECT_EQ(find_spelling(root.path(), "NAME.TXT"), "Name.txt");
 }
 
 TEST(CaseBlindLookup, MissesInARowFindNothingAmongLookUpsThatFind) {

@@ -12,10 +12,10 @@
 #include "platform/ascii_case.h"
 #include "platform/directory_lock.h"
 #include "platform/extended_error.h"
+#include "platform/file_stamp.h"
 #include "platform/windows/code_page.h"
 #include "platform/windows/handle_table.h"
 #include "platform/windows/win32_errors.h"
-#include "platform/write_watch.h"
 
 namespace platform {
 
@@ -153,17 +153,6 @@ bool lock_current_directory() {
   return directory != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION;
 }
 
-namespace {
-
-struct FileStamp {
-  bool exists = false;
-  // Windows keeps no inode change time: a file made anew has a new creation time.
-  int64_t created = 0;
-  int64_t modified = 0;
-  int64_t size = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
 FileStamp file_stamp(const char* name) {
   FileStamp stamp;
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -173,22 +162,11 @@ FileStamp file_stamp(const char* name) {
     return static_cast<int64_t>((uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime);
   };
   stamp.exists = true;
-  stamp.created = ticks(data.ftCreationTime);
-  stamp.modified = ticks(data.ftLastWriteTime);
+  // Windows keeps no inode change time: a file made anew has a new creation time.
+  stamp.file = static_cast<uint64_t>(ticks(data.ftCreationTime));
+  stamp.modified_ns = ticks(data.ftLastWriteTime) * 100;
   stamp.size = static_cast<int64_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
   return stamp;
-}
-
-FileStamp watched_stamp;
-
-}  // namespace
-
-void watch_for_write(const char* name) { watched_stamp = file_stamp(name); }
-
-FileWrite write_since_watch(const char* name) {
-  const FileStamp now = file_stamp(name);
-  if (!now.exists) return FileWrite::missing;
-  return now == watched_stamp ? FileWrite::untouched : FileWrite::written;
 }
 
 DosAnswer dos_close_file(uint16_t handle) {
