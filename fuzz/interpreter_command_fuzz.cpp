@@ -112,15 +112,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto before = snapshot();
   std::string target;
   if (command.redirection) {
-    auto opened = open_redirection(*command.redirection, sandbox);
-    if (auto* fd = std::get_if<int>(&opened)) {
-      char path[64];
-      std::snprintf(path, sizeof path, "/proc/self/fd/%d", *fd);
-      target = fs::read_symlink(path).string();
-      ::close(*fd);
+    const auto placed = place_redirection(*command.redirection, sandbox);
+    if (const auto* place = std::get_if<TargetPlace>(&placed)) {
+      const auto opened =
+          open_redirection(*command.redirection, *place, find_target_spelling(*place));
+      if (const int* fd = std::get_if<int>(&opened)) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", *fd);
+        target = fs::read_symlink(path).string();
+        ::close(*fd);
+      }
     }
   }
-  if (!command.refused()) run_dir(command.patterns, command.options, sandbox);
+  if (!command.refused())
+    run_dir(find_dir_roots(command.patterns, sandbox), command.options, nullptr);
 
   auto after = snapshot();
   after.erase(target);

@@ -1,8 +1,10 @@
 // Times `veltmora-cmd /C "dir /b /o:n >x"` on a directory of many files
 // against `find | sort` and a minimal getdents64-and-sort lister, and the
-// whole run `veltmora '*'` with the bundled interpreter against that lister
-// followed by the large-buffer lists program; prints medians, ratios and
-// each one's peak memory. The directory decides the file system.
+// whole run `veltmora '*'` with the bundled interpreter, the first one in
+// the directory (no listing, no lists yet) and one that writes them again,
+// against that lister followed by the large-buffer lists program; prints
+// medians, ratios and each one's peak memory. The directory decides the
+// file system.
 //
 //   veltmora-cmd-bench [names=100000] [runs=7] [directory=/tmp]
 #include <dirent.h>
@@ -53,6 +55,16 @@ ChildRun run_child(const std::string& directory, std::vector<std::string> argv_t
   run.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
   run.max_rss_kb = usage.ru_maxrss;
   return run;
+}
+
+// Leaves the directory as before a first run, its removal written out
+// before anything is timed.
+void remove_work_files(const std::string& directory) {
+  for (const char* name : {"veltmora.out", "veltmora.aus", "veltmora.aur", "veltmora.aut"})
+    std::filesystem::remove(directory + "/" + name);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  ::syncfs(fd);
+  ::close(fd);
 }
 
 double median(std::vector<double> values) {
@@ -123,14 +135,18 @@ int main(int argc, char** argv) {
   Contender lister{"minimal lister (getdents64 + sort)", {}, 0};
   Contender ours{"veltmora-cmd /C \"dir /b /o:n >x\"", {}, 0};
   Contender shell{"sh -c 'find | sort >y' (LC_ALL=C)", {}, 0};
-  Contender whole{"veltmora '*' (bundled interpreter)", {}, 0};
+  Contender first{"veltmora '*', the first run (bundled interpreter)", {}, 0};
+  Contender whole{"veltmora '*', the lists there (bundled interpreter)", {}, 0};
   Contender parts{"minimal lister, then the large-buffer lists", {}, 0};
   for (int run = 0; run < runs; ++run) {
     lister.add(run_child(work, {LISTER_PATH, "z"}));
     ours.add(run_child(work, {VELTMORA_CMD_PATH, "/C", "dir /b /o:n >x"}));
     shell.add(run_child(
         work, {"/bin/sh", "-c", "find . -mindepth 1 -maxdepth 1 -printf '%f\\r\\n' | sort >y"}));
+    remove_work_files(work);
+    first.add(run_child(work, {VELTMORA_PATH, "*"}));
     whole.add(run_child(work, {VELTMORA_PATH, "*"}));
+    remove_work_files(work);
     parts.add(run_child(work, {LISTER_PATH, "veltmora.out"}), run_child(work, {LIMIT_PATH}));
   }
 
@@ -139,6 +155,7 @@ int main(int argc, char** argv) {
   report(lister, lister);
   report(ours, lister);
   report(shell, lister);
+  report(first, parts);
   report(whole, parts);
   report(parts, parts);
 

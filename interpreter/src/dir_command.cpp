@@ -47,27 +47,35 @@ std::optional<Target> resolve_target(const DosPath& path, const std::string& cwd
 
 }  // namespace
 
-DirOutcome run_dir(const std::vector<std::string>& patterns, const DirOptions& options,
-                   const std::string& cwd) {
-  DirOutcome outcome;
+DirRoots find_dir_roots(const std::vector<std::string>& patterns, const std::string& cwd) {
+  DirRoots found;
   const std::vector<std::string> all = {"*"};
-  std::vector<Root> roots;
   std::map<std::string, std::size_t> root_of_directory;
   for (const std::string& text : patterns.empty() ? all : patterns) {
     const auto path = split_dos_path(text);
     if (!path) {
-      outcome.messages.push_back("Ungültiges Laufwerk - " + printable(text));
-      outcome.exit_code = exit_code::refused;
-      return outcome;
+      found.refusal = "Ungültiges Laufwerk - " + printable(text);
+      return found;
     }
     auto target = resolve_target(*path, cwd);
     if (!target) continue;
-    const auto [found, added] = root_of_directory.try_emplace(target->directory, roots.size());
-    if (added) roots.push_back(Root{target->directory, {}});
-    roots[found->second].patterns.push_back(std::move(target->pattern));
+    const auto [place, added] =
+        root_of_directory.try_emplace(target->directory, found.roots.size());
+    if (added) found.roots.push_back(Root{target->directory, {}});
+    found.roots[place->second].patterns.push_back(std::move(target->pattern));
   }
+  return found;
+}
 
-  Collected collected = collect_listing(std::move(roots), options);
+DirOutcome run_dir(DirRoots roots, const DirOptions& options, const TargetWatch* watch) {
+  DirOutcome outcome;
+  if (roots.refusal) {
+    outcome.messages.push_back(std::move(*roots.refusal));
+    outcome.exit_code = exit_code::refused;
+    return outcome;
+  }
+  Collected collected = collect_listing(std::move(roots.roots), options, watch);
+  if (collected.stopped) return outcome;  // the target's failure is all that is reported
   Listing& listing = collected.listing;
   if (options.order && !options.recursive) {
     if (options.bare) {

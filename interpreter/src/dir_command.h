@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dir_options.h"
+#include "directory_walk.h"
 #include "listing.h"
 
 namespace veltmora::cmd {
@@ -14,8 +16,18 @@ struct DirOutcome {
   int exit_code = 0;                  // see exit_codes.h
 };
 
-// Carries out dir with the given patterns (DOS paths) relative to `cwd`.
-DirOutcome run_dir(const std::vector<std::string>& patterns, const DirOptions& options,
-                   const std::string& cwd);
+// The directories one dir reads, each once with its patterns, in the order
+// of the patterns.
+struct DirRoots {
+  std::vector<Root> roots;
+  std::optional<std::string> refusal;  // a pattern names another drive; for standard error
+};
+
+// Finds the directories of the patterns (DOS paths) relative to `cwd`.
+DirRoots find_dir_roots(const std::vector<std::string>& patterns, const std::string& cwd);
+
+// Carries out dir over the roots, with the target's watch when there is one
+// (see collect_listing).
+DirOutcome run_dir(DirRoots roots, const DirOptions& options, const TargetWatch* watch);
 
 }  // namespace veltmora::cmd

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <utility>
 
 #include "dos_path.h"
 #include "listing_order.h"
 #include "name_order.h"
+#include "platform/ascii_case.h"
 #include "printable.h"
 
 namespace veltmora::cmd {
@@ -51,15 +53,15 @@ struct EntryFacts {
   }
 };
 
-EntryFacts examine(int dir_fd, const dirent& entry) {
+EntryFacts examine(int dir_fd, const char* name, unsigned char type) {
   EntryFacts facts;
-  switch (entry.d_type) {
+  switch (type) {
     case DT_REG: facts.kind = EntryKind::file; return facts;
     case DT_DIR: facts.kind = EntryKind::directory; return facts;
     case DT_LNK: facts.symlink = true; break;
     case DT_UNKNOWN: {
       struct stat own {};
-      if (::fstatat(dir_fd, entry.d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) return facts;
+      if (::fstatat(dir_fd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return facts;
       if (!S_ISLNK(own.st_mode)) {
         facts.kind = kind_of(own.st_mode);
         facts.stat_done = facts.stat_ok = true;
@@ -72,7 +74,7 @@ EntryFacts examine(int dir_fd, const dirent& entry) {
     default: return facts;  // fifos, sockets, devices
   }
   // A symbolic link is what it points to; a dangling one is a system entry.
-  facts.stat_at(dir_fd, entry.d_name);
+  facts.stat_at(dir_fd, name);
   if (facts.stat_ok) facts.kind = kind_of(facts.info.st_mode);
   return facts;
 }
@@ -115,8 +117,9 @@ bool tree_order(const std::string& a, const std::string& b) {
 
 class Walker {
  public:
-  Walker(const DirOptions& options, Collected& out)
+  Walker(const DirOptions& options, const TargetWatch* watch, Collected& out)
       : options_(options),
+        watch_(watch),
         out_(out),
         hides_hidden_(hides_hidden(options)),
         stat_for_filter_(asks_read_only(options)),
@@ -129,6 +132,7 @@ class Walker {
         for (const NamePattern& pattern : root.patterns) patterns.push_back(&pattern);
         visit(AT_FDCWD, root.linux_path.c_str(), root.linux_path, dos_display_path(root.linux_path),
               patterns);
+        if (out_.stopped) return;
       }
       return;
     }
@@ -154,6 +158,7 @@ class Walker {
   // linux_path names the directory for the roots' bookkeeping only.
   void visit(int parent_fd, const char* name, const std::string& linux_path,
              const std::string& dos_path, std::vector<const NamePattern*> patterns) {
+    const TargetWatch* watch = std::exchange(watch_, nullptr);  // the first root's
     if (const auto own = pending_.find(linux_path); own != pending_.end()) {
       for (const NamePattern& pattern : *own->second) patterns.push_back(&pattern);
       pending_.erase(own);
@@ -174,6 +179,7 @@ class Walker {
       if (reading >= 0) ::close(reading);
       if (dir_fd >= 0) ::close(dir_fd);
       warn(error == EACCES ? "Zugriff verweigert" : "Verzeichnis nicht lesbar", dos_path);
+      if (watch && !watch->open(std::nullopt)) out_.stopped = true;
       return;
     }
     Listing& listing = out_.listing;
@@ -182,14 +188,14 @@ class Walker {
     const std::size_t first = listing.entries.size();
     std::vector<std::string> subdirectories;
 
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
+    // One entry as read; `c_name` ends in a NUL.
+    const auto list = [&](const char* c_name, unsigned char type) {
+      const std::string_view name = c_name;
       const bool matched =
           std::any_of(patterns.begin(), patterns.end(),
                       [&](const NamePattern* pattern) { return matches(*pattern, name); });
-      if (!matched && !options_.recursive) continue;
-      EntryFacts facts = examine(dir_fd, *entry);
+      if (!matched && !options_.recursive) return;
+      EntryFacts facts = examine(dir_fd, c_name, type);
       const bool hidden = name.starts_with('.');
       bool reported = false;
       if (options_.recursive && facts.kind == EntryKind::directory && !facts.symlink &&
@@ -201,17 +207,39 @@ class Walker {
           subdirectories.emplace_back(name);
         }
       }
-      if (!matched) continue;
-      if (stat_for_filter_) facts.stat_at(dir_fd, entry->d_name);
-      if (!passes(facts, hidden)) continue;
+      if (!matched) return;
+      if (stat_for_filter_) facts.stat_at(dir_fd, c_name);
+      if (!passes(facts, hidden)) return;
       if (const char* reason = unlistable(name)) {
         if (!reported) warn(reason, join_dos(dos_path, name));
+        return;
+      }
+      if (stat_for_output_) facts.stat_at(dir_fd, c_name);
+      add_entry(name, directory_index, facts);
+    };
+    // Names that may be the watched target's; they are looked at once it is
+    // open, since the opening may truncate one of them or create one.
+    std::vector<std::string> spellings;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (watch && platform::equal_folded(name, watch->name)) {
+        spellings.emplace_back(name);
         continue;
       }
-      if (stat_for_output_) facts.stat_at(dir_fd, entry->d_name);
-      add_entry(name, directory_index, facts);
+      list(entry->d_name, entry->d_type);
     }
     ::closedir(dir);
+    if (watch) {
+      const auto first = std::min_element(spellings.begin(), spellings.end());
+      const auto opened =
+          watch->open(first == spellings.end() ? std::nullopt : std::optional(*first));
+      if (opened) {
+        if (first == spellings.end()) spellings.push_back(*opened);
+        for (const std::string& spelling : spellings) list(spelling.c_str(), DT_UNKNOWN);
+      }
+      out_.stopped = !opened;
+    }
 
     if (options_.recursive) {
       if (options_.order) sort_entries(listing, first, listing.entries.size(), *options_.order);
@@ -259,6 +287,7 @@ class Walker {
   }
 
   const DirOptions& options_;
+  const TargetWatch* watch_;
   Collected& out_;
   const bool hides_hidden_;
   const bool stat_for_filter_;
@@ -268,9 +297,16 @@ class Walker {
 
 }  // namespace
 
-Collected collect_listing(std::vector<Root> roots, const DirOptions& options) {
+bool can_watch(const std::vector<Root>& roots, const DirOptions& options,
+               const std::string& directory, std::string_view name) {
+  return options.order && !options.recursive && !roots.empty() &&
+         roots.front().linux_path == directory && unlistable(name) == nullptr;
+}
+
+Collected collect_listing(std::vector<Root> roots, const DirOptions& options,
+                          const TargetWatch* watch) {
   Collected out;
-  Walker(options, out).run(std::move(roots));
+  Walker(options, watch, out).run(std::move(roots));
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <csignal>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "command_line.h"
@@ -129,22 +130,56 @@ int run(int argc, char** argv) {
   }
 
   // The target comes first, even for a refused command, so that no stale
-  // listing survives and a fresh one can list its own file.
-  int out_fd = STDOUT_FILENO;
+  // listing survives and a fresh one can list its own file. The roots may be
+  // found before it exists: a new file is no directory.
+  std::optional<TargetPlace> place;
   if (parsed.redirection) {
-    auto opened = open_redirection(*parsed.redirection, *cwd);
-    if (const auto* failure = std::get_if<RedirectionFailure>(&opened)) {
+    auto placed = place_redirection(*parsed.redirection, *cwd);
+    if (const auto* failure = std::get_if<RedirectionFailure>(&placed)) {
       say(failure->message);
       return exit_code::output_failed;
     }
-    out_fd = std::get<int>(opened);
+    place = std::get<TargetPlace>(std::move(placed));
+  }
+  DirRoots roots;
+  if (!parsed.refused()) roots = find_dir_roots(parsed.patterns, *cwd);
+
+  int out_fd = STDOUT_FILENO;
+  std::optional<RedirectionFailure> target_failure;
+  const auto open_target = [&](const std::string& spelling) {
+    auto opened = open_redirection(*parsed.redirection, *place, spelling);
+    if (auto* failure = std::get_if<RedirectionFailure>(&opened))
+      target_failure = std::move(*failure);
+    else
+      out_fd = std::get<int>(opened);
+    return !target_failure;
+  };
+  // When the listing reads the target's directory first anyway, that read
+  // finds the target's other spellings (a refused command has no roots).
+  std::optional<TargetWatch> watch;
+  if (place && can_watch(roots.roots, parsed.options, place->directory, place->name) &&
+      !spelling_at_hand(*place)) {
+    watch = TargetWatch{place->name, [&](const std::optional<std::string>& seen) {
+                          const std::string spelling = seen.value_or(place->new_spelling());
+                          return open_target(spelling) ? std::optional(spelling) : std::nullopt;
+                        }};
+  } else if (place) {
+    open_target(find_target_spelling(*place));
+  }
+  if (target_failure) {
+    say(target_failure->message);
+    return exit_code::output_failed;
   }
   if (parsed.refused()) {
     say(parsed.message);
     return exit_code::refused;
   }
 
-  const DirOutcome outcome = run_dir(parsed.patterns, parsed.options, *cwd);
+  const DirOutcome outcome = run_dir(std::move(roots), parsed.options, watch ? &*watch : nullptr);
+  if (target_failure) {
+    say(target_failure->message);
+    return exit_code::output_failed;
+  }
   for (const std::string& message : outcome.messages) say(message);
   // On a terminal a name must not move the cursor; a file gets the bytes.
   const ListingTarget target{out_fd, ::isatty(out_fd) == 1, platform::locale_charset() == "UTF-8"};

@@ -44,8 +44,10 @@ std::string errno_message(int error) {
 
 }  // namespace
 
-std::variant<int, RedirectionFailure> open_redirection(const Redirection& redirection,
-                                                       const std::string& cwd) {
+std::string TargetPlace::new_spelling() const { return platform::to_lower_ascii(name); }
+
+std::variant<TargetPlace, RedirectionFailure> place_redirection(const Redirection& redirection,
+                                                                const std::string& cwd) {
   const auto path = split_dos_path(redirection.target);
   if (!path) return failure("Ungültiges Laufwerk", redirection);
   if (path->ends_in_separator || path->parts.empty())
@@ -54,19 +56,34 @@ std::variant<int, RedirectionFailure> open_redirection(const Redirection& redire
   if (has_wildcards(name) || name == "." || name == ".." || name.find('/') != std::string::npos)
     return failure("Ungültiger Dateiname", redirection);
 
-  const auto directory =
+  auto directory =
       resolve_directory(path->absolute ? "/" : cwd, path->parts, path->parts.size() - 1);
   if (!directory) return failure("Pfad nicht gefunden", redirection);
+  return TargetPlace{std::move(*directory), name};
+}
 
-  std::string file;
-  if (const auto spelling = find_spelling(*directory, name)) {
-    file = join_linux_path(*directory, *spelling);
+std::optional<std::string> spelling_at_hand(const TargetPlace& place) {
+  const auto exists = [&](const std::string& spelling) {
     struct stat info {};
-    if (::lstat(file.c_str(), &info) == 0 && !acceptable_target(info))
-      return failure("Zugriff verweigert", redirection);
-  } else {
-    file = join_linux_path(*directory, platform::to_lower_ascii(name));
-  }
+    return ::lstat(join_linux_path(place.directory, spelling).c_str(), &info) == 0;
+  };
+  if (exists(place.name)) return place.name;
+  std::string lowered = place.new_spelling();
+  if (lowered != place.name && exists(lowered)) return lowered;
+  return std::nullopt;
+}
+
+std::string find_target_spelling(const TargetPlace& place) {
+  return find_spelling(place.directory, place.name).value_or(place.new_spelling());
+}
+
+std::variant<int, RedirectionFailure> open_redirection(const Redirection& redirection,
+                                                       const TargetPlace& place,
+                                                       const std::string& spelling) {
+  const std::string file = join_linux_path(place.directory, spelling);
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) == 0 && !acceptable_target(info))
+    return failure("Zugriff verweigert", redirection);
 
   // A link planted in the last part is never followed (ELOOP), and a FIFO
   // is not waited for; what was opened is checked again.
@@ -74,7 +91,6 @@ std::variant<int, RedirectionFailure> open_redirection(const Redirection& redire
                     (redirection.append ? O_APPEND : O_TRUNC);
   const int fd = ::open(file.c_str(), flags, 0666);
   if (fd < 0) return failure(errno_message(errno), redirection);
-  struct stat info {};
   if (::fstat(fd, &info) != 0 || !acceptable_target(info)) {
     ::close(fd);
     return failure("Zugriff verweigert", redirection);

@@ -69,6 +69,92 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{{}, ">\"my list.txt\"", "my list.txt"},
         TargetCase{{}, ">first >second", "second"}));
 
+// When the listing reads the target's directory, the target it lists is the
+// file it writes: once, in its place in the order, as it stands once opened.
+struct ListedTargetCase {
+  std::vector<std::pair<std::string, std::string>> existing;  // names and bytes
+  std::string command;
+  std::string receiving_file;
+  std::vector<std::string> listing;
+};
+
+void PrintTo(const ListedTargetCase& c, std::ostream* os) { *os << c.command; }
+
+class ListedTargetTest : public ::testing::TestWithParam<ListedTargetCase> {};
+
+TEST_P(ListedTargetTest, ListsTheFileWrittenOnce) {
+  TempDirectory dir;
+  dir.write("a.txt", "a");
+  dir.write("z.txt", std::string(100, 'z'));
+  std::vector<std::string> names = {"a.txt", "z.txt", GetParam().receiving_file};
+  for (const auto& [name, bytes] : GetParam().existing) {
+    dir.write(name, bytes);
+    names.push_back(name.substr(0, name.find('/')));
+  }
+  const RunResult run = run_command(dir.path(), GetParam().command);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.read(GetParam().receiving_file), crlf(GetParam().listing));
+  for (const auto& [name, bytes] : GetParam().existing) {
+    if (name != GetParam().receiving_file) {
+      EXPECT_EQ(dir.read(name), bytes) << name;
+    }
+  }
+  // No other spelling of the target is created.
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  EXPECT_EQ(dir.names(), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ListedTargetTest,
+    ::testing::Values(
+        // A new file, in lower case, in its place.
+        ListedTargetCase{
+            {}, "dir /b /o:n >VELTMORA.OUT", "veltmora.out", {"a.txt", "veltmora.out", "z.txt"}},
+        // Another spelling found by the listing's read is the one written.
+        ListedTargetCase{{{"VELTMORA.Out", "stale"}},
+                         "dir /b /o:n >veltmora.out",
+                         "VELTMORA.Out",
+                         {"a.txt", "VELTMORA.Out", "z.txt"}},
+        ListedTargetCase{{{"Veltmora.OUT", "stale"}, {"VELTMORA.Out", "stale"}},
+                         "dir /b /o:n >veltmora.OUT",
+                         "VELTMORA.Out",
+                         {"a.txt", "VELTMORA.Out", "Veltmora.OUT", "z.txt"}},
+        ListedTargetCase{{{"veltmora.out", "stale"}},
+                         "dir /b /o:n >VELTMORA.OUT",
+                         "veltmora.out",
+                         {"a.txt", "veltmora.out", "z.txt"}},
+        // Sorted as truncated: 0 bytes before a.txt's 1.
+        ListedTargetCase{{{"VELTMORA.Out", std::string(50, 's')}},
+                         "dir /b /o:s >veltmora.out",
+                         "VELTMORA.Out",
+                         {"VELTMORA.Out", "a.txt", "z.txt"}},
+        // The pattern and the hidden rule apply to it as to any entry.
+        ListedTargetCase{{}, "dir *.txt /b /o:n >VELTMORA.OUT", "veltmora.out", {"a.txt", "z.txt"}},
+        ListedTargetCase{{}, "dir /b /o:n >.LIST", ".list", {"a.txt", "z.txt"}},
+        ListedTargetCase{{}, "dir /b /o:n /a >.LIST", ".list", {".list", "a.txt", "z.txt"}},
+        // The first of two directories read.
+        ListedTargetCase{{{"sub/b.txt", ""}},
+                         "dir * sub\\* /b /o:n >OUT",
+                         "out",
+                         {"a.txt", "b.txt", "out", "sub", "z.txt"}}));
+
+// The long form counts and sizes the target as it stands once opened.
+TEST(Redirection, TheLongFormCountsTheTargetOnceAsOpened) {
+  for (const std::string stale : {"", "VELTMORA.Out"}) {
+    TempDirectory dir;
+    dir.write("a.txt", "a");
+    dir.write("z.txt", std::string(100, 'z'));
+    if (!stale.empty()) dir.write(stale, "stale bytes");
+    const RunResult run = run_command(dir.path(), "dir /o:n >veltmora.out");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string written = dir.read(stale.empty() ? "veltmora.out" : stale);
+    EXPECT_NE(written.find("         3 Datei(en)             101 Bytes\r\n"), std::string::npos)
+        << written;
+  }
+}
+
 TEST(Redirection, OnlyTheLastTargetIsCreated) {
   TempDirectory dir;
   dir.add({"a.log"});
@@ -111,16 +197,20 @@ class TargetFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(TargetFailureTest, RefusesAndCreatesNothing) {
   TempDirectory dir;
-  dir.add({"a.log", "sub/"});
+  dir.add({"a.log", "sub/", "Listed/"});
   dir.write("ro", "kept");
   ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0444), 0);
+  dir.write("Read.Only", "kept");
+  ASSERT_EQ(::chmod(dir.file("Read.Only").c_str(), 0444), 0);
   const std::vector<std::string> before = dir.names();
   const RunResult run = run_command(dir.path(), "dir /b " + GetParam().redirection);
   EXPECT_EQ(run.exit_code, 3);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(run.err.starts_with("veltmora-cmd: " + GetParam().message)) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_EQ(dir.names(), before);
   EXPECT_EQ(dir.read("ro"), "kept");
+  EXPECT_EQ(dir.read("Read.Only"), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{">sub\\", "Ungültiger Dateiname"},
                       FailureCase{">sub", "Zugriff verweigert"},
                       FailureCase{">RO", "Zugriff verweigert"},  // read-only, for root as well
-                      FailureCase{">>ro", "Zugriff verweigert"}));
+                      FailureCase{">>ro", "Zugriff verweigert"},
+                      // spellings found by the listing's own read
+                      FailureCase{"/o:n >listed", "Zugriff verweigert"},
+                      FailureCase{"/o:n >read.only", "Zugriff verweigert"}));
 
 // A target planted in the directory: a symbolic link (to a file outside, or
 // dangling), a FIFO or a socket is refused and nothing is written through it;
