@@ -64,14 +64,21 @@ std::optional<std::string> first_spelling_there(int directory_fd, std::string_vi
 
 }  // namespace
 
-std::optional<std::string> find_spelling(const std::string& directory, std::string_view name,
-                                         SpellingFirst first) {
+std::optional<std::string> find_plain_spelling(const std::string& directory, std::string_view name,
+                                               SpellingFirst first) {
   if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
   std::string lowered = to_lower_ascii(name);
   if (first == SpellingFirst::lower_case && exists(directory, lowered)) return lowered;
   if (exists(directory, name)) return std::string(name);
   if (first == SpellingFirst::exact && lowered != name && exists(directory, lowered))
     return lowered;
+  return std::nullopt;
+}
+
+std::optional<std::string> find_spelling(const std::string& directory, std::string_view name,
+                                         SpellingFirst first) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+  if (auto plain = find_plain_spelling(directory, name, first)) return plain;
   const std::vector<std::size_t> letters = letter_places(name);
   if (letters.empty()) return std::nullopt;  // no other spelling can match
   if (surely_absent(directory, name)) return std::nullopt;

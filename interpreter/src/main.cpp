@@ -19,6 +19,7 @@
 #include "listing_format.h"
 #include "output.h"
 #include "platform/ascii_case.h"
+#include "platform/case_blind_lookup.h"
 #include "platform/locale_charset.h"
 #include "redirection.h"
 
@@ -158,7 +159,7 @@ int run(int argc, char** argv) {
   // finds the target's other spellings (a refused command has no roots).
   std::optional<TargetWatch> watch;
   if (place && can_watch(roots.roots, parsed.options, place->directory, place->name) &&
-      !spelling_at_hand(*place)) {
+      !platform::find_plain_spelling(place->directory, place->name)) {
     watch = TargetWatch{place->name, [&](const std::optional<std::string>& seen) {
                           const std::string spelling = seen.value_or(place->new_spelling());
                           return open_target(spelling) ? std::optional(spelling) : std::nullopt;

@@ -62,17 +62,6 @@ std::variant<TargetPlace, RedirectionFailure> place_redirection(const Redirectio
   return TargetPlace{std::move(*directory), name};
 }
 
-std::optional<std::string> spelling_at_hand(const TargetPlace& place) {
-  const auto exists = [&](const std::string& spelling) {
-    struct stat info {};
-    return ::lstat(join_linux_path(place.directory, spelling).c_str(), &info) == 0;
-  };
-  if (exists(place.name)) return place.name;
-  std::string lowered = place.new_spelling();
-  if (lowered != place.name && exists(lowered)) return lowered;
-  return std::nullopt;
-}
-
 std::string find_target_spelling(const TargetPlace& place) {
   return find_spelling(place.directory, place.name).value_or(place.new_spelling());
 }

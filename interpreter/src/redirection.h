@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <variant>
 
@@ -25,10 +24,6 @@ struct TargetPlace {
 // Nothing is created.
 std::variant<TargetPlace, RedirectionFailure> place_redirection(const Redirection& redirection,
                                                                 const std::string& cwd);
-
-// The spellings found without reading the directory: the name as typed,
-// else in lower case, when an entry has it.
-std::optional<std::string> spelling_at_hand(const TargetPlace& place);
 
 // The spelling the target is opened in: an entry's, found ignoring case
 // (reading the directory when neither the typed nor the lower-case spelling
