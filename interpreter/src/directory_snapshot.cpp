@@ -6,70 +6,113 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
-#include <memory>
 
+#include "directory_blocks.h"
 #include "huge_pages.h"
 #include "platform/ascii_case.h"
 
 namespace veltmora::cmd {
 
-bool DirectorySnapshot::read_entries(int fd) {
-  const int own = ::dup(fd);
-  if (own < 0) return false;
-  // Closed however the reading ends, running out of memory included.
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(own), ::closedir);
-  if (listing == nullptr) {
-    ::close(own);
-    return false;
-  }
+bool DirectorySnapshot::read(int fd, std::size_t more) {
   // Room for the names at once, guessed from the directory's size (each
   // entry takes 16 bytes or more of it on the usual file systems), so that
   // the entries and their block of names are seldom copied while they grow.
-  // Only reserved: what goes unused is never touched.
+  // Only reserved: what goes unused is never touched. The table, filled as
+  // the names come, is made as large at once, for as many names as the
+  // size holds at 20 bytes a name (about what the usual file systems give a
+  // short one): filled, it is kept, so a guess too large would cost memory
+  // to the end.
+  std::size_t expected = 0;
   struct stat info {};
-  if (::fstat(own, &info) == 0 && info.st_size > 0) {
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
     constexpr std::size_t most = std::size_t{1} << 22;
     const auto size = static_cast<std::size_t>(info.st_size);
     grow_in_huge_pages(entries_, std::min(size / 16, most));
     grow_in_huge_pages(bytes_, std::min(size, 16 * most));
+    expected = std::min(size / 20, most);
   }
-  ::rewinddir(listing.get());
-  while (const dirent* found = ::readdir(listing.get())) {
-    if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) continue;
-    const Text kept = keep(found->d_name);
-    grow_in_huge_pages(entries_, 1);
-    entries_.push_back({found->d_ino, kept.at, no_index, no_index,
-                        static_cast<std::uint16_t>(kept.size), found->d_type});
+  // Each new name renames a name here, so the names at most double.
+  make_room(expected + std::min(expected, more));
+  std::vector<std::uint32_t> twins;
+  {
+    DirectoryBlocks blocks(fd);
+    for (;;) {
+      const auto block = blocks.next();
+      if (!block) return false;
+      if (block->empty()) break;
+      const auto from = static_cast<std::uint32_t>(entries_.size());
+      keep_records(*block);
+      file_names(from, twins);
+    }
   }
-  return true;
-}
-
-bool DirectorySnapshot::read(int fd, std::size_t more) {
-  if (!read_entries(fd)) return false;
+  put_twins_in_order(twins);
   const std::size_t new_names = std::min(entries_.size(), more);
   make_room(entries_.size() + new_names);
   // The new names go beside these; guessed as long as these on average, they
   // fit without the block being copied again.
   if (!entries_.empty()) grow_in_huge_pages(bytes_, bytes_.size() / entries_.size() * new_names);
-  // Back to front, so that each chain of equal folded names runs in directory
-  // order. Each hash is made once, `lookahead` entries before its slot is
-  // filled, and kept meanwhile in a ring rather than in every entry.
+  return true;
+}
+
+void DirectorySnapshot::keep_records(std::span<const char> block) {
+  for (std::size_t at = 0; at < block.size();) {
+    const char* record = block.data() + at;
+    ino64_t inode = 0;
+    unsigned short size = 0;
+    unsigned char type = 0;
+    std::memcpy(&inode, record + offsetof(dirent64, d_ino), sizeof inode);
+    std::memcpy(&size, record + offsetof(dirent64, d_reclen), sizeof size);
+    std::memcpy(&type, record + offsetof(dirent64, d_type), sizeof type);
+    at += size;
+    const std::string_view name(record + offsetof(dirent64, d_name));
+    if (name == "." || name == "..") continue;
+    const Text kept = keep(name);
+    grow_in_huge_pages(entries_, 1);
+    entries_.push_back({static_cast<ino_t>(inode), kept.at, no_index, no_index,
+                        static_cast<std::uint16_t>(kept.size), type});
+  }
+}
+
+// Front to back, each name put first in its chain; a chain that comes to
+// hold two is noted, to be turned round once all are filed. Each hash is
+// made once, `lookahead` entries before its slot is filled, and kept
+// meanwhile in a ring rather than in every entry.
+void DirectorySnapshot::file_names(std::uint32_t from, std::vector<std::uint32_t>& twins) {
+  const auto to = static_cast<std::uint32_t>(entries_.size());
   std::array<std::uint32_t, lookahead> hashes{};
   auto hash_ahead = [&](std::uint32_t i) {
     hashes[i % lookahead] = hash(text(entries_[i].name()));
     prefetch(hashes[i % lookahead]);
   };
-  const auto count = static_cast<std::uint32_t>(entries_.size());
-  for (std::uint32_t i = count; i-- > 0 && count - i <= lookahead;) hash_ahead(i);
-  for (std::uint32_t i = count; i-- > 0;) {
+  for (std::uint32_t i = from; i < to && i - from < lookahead; ++i) hash_ahead(i);
+  for (std::uint32_t i = from; i < to; ++i) {
     const std::uint32_t hash = hashes[i % lookahead];
-    if (i >= lookahead) hash_ahead(i - lookahead);
+    if (i + lookahead < to) hash_ahead(i + lookahead);
     Name& slot = name(entries_[i].name(), hash);
+    if (slot.first != no_index && entries_[slot.first].next_same_folded == no_index)
+      twins.push_back(i);
     entries_[i].next_same_folded = slot.first;
     slot.first = i;
   }
-  return true;
+}
+
+// Each chain of equal folded names runs in directory order, which decides
+// which spelling a case-blind look-up meets first.
+void DirectorySnapshot::put_twins_in_order(const std::vector<std::uint32_t>& twins) {
+  for (const std::uint32_t twin : twins) {
+    const std::string_view spelling = text(entries_[twin].name());
+    Name& slot = slots_[position(spelling, hash(spelling))].name;
+    std::uint32_t reversed = no_index;
+    for (std::uint32_t i = slot.first; i != no_index;) {
+      const std::uint32_t next = entries_[i].next_same_folded;
+      entries_[i].next_same_folded = reversed;
+      reversed = i;
+      i = next;
+    }
+    slot.first = reversed;
+  }
 }
 
 DirectorySnapshot::Text DirectorySnapshot::keep(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,7 +100,9 @@ class DirectorySnapshot {
     Name name;
   };
 
-  bool read_entries(int fd);
+  void keep_records(std::span<const char> block);
+  void file_names(std::uint32_t from, std::vector<std::uint32_t>& twins);
+  void put_twins_in_order(const std::vector<std::uint32_t>& twins);
   bool matches(std::uint32_t at, std::string_view name) const;
   // The slot holding the name, or the free one where it would go.
   std::size_t position(std::string_view name, std::uint32_t hash) const;

@@ -3,10 +3,12 @@
 // while the table of names grows far past the room it was read with.
 #include "directory_snapshot.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +79,57 @@ TEST(DirectorySnapshot, FindsEveryNameExactlyAndIgnoringCaseWhileItGrows) {
   EXPECT_EQ(snapshot.find_folded("\xC3\x84"
                                  "7"),
             no_index);  // UTF-8's capital is another name
+}
+
+// Read in many blocks, filed as they come: each chain of names equal but for
+// case still runs in the order the directory gives them, which decides the
+// spelling a case-blind look-up meets first, and every entry keeps its
+// number and type.
+TEST(DirectorySnapshot, ChainsOfCaseTwinsRunInDirectoryOrderAcrossManyBlocks) {
+  TempDirectory dir;
+  for (int number = 0; number < 20000; ++number) {
+    const std::string n = std::to_string(number);
+    dir.write("twin" + n, "");
+    dir.write("TWIN" + n, "");
+    if (number % 7 == 0) dir.write("Twin" + n, "");
+    if (number % 11 == 0) dir.write("only" + n, "");
+  }
+  std::vector<std::string> in_order;
+  std::vector<ino_t> inodes;
+  std::vector<unsigned char> types;
+  {
+    DIR* listing = ::opendir(dir.path().c_str());
+    ASSERT_NE(listing, nullptr);
+    while (const dirent* found = ::readdir(listing)) {
+      const std::string name = found->d_name;
+      if (name == "." || name == "..") continue;
+      in_order.push_back(name);
+      inodes.push_back(found->d_ino);
+      types.push_back(found->d_type);
+    }
+    ::closedir(listing);
+  }
+  const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  DirectorySnapshot snapshot;
+  ASSERT_TRUE(snapshot.read(fd, in_order.size()));
+  ::close(fd);
+
+  std::map<std::string, std::vector<std::string>> expected;  // by folded name
+  for (const std::string& name : in_order) expected[platform::to_lower_ascii(name)].push_back(name);
+  for (std::size_t k = 0; k < in_order.size(); ++k) {
+    const std::uint32_t exact = snapshot.find(in_order[k]);
+    ASSERT_NE(exact, no_index) << in_order[k];
+    EXPECT_EQ(snapshot.entry(exact).inode, inodes[k]);
+    EXPECT_EQ(snapshot.entry(exact).type, types[k]);
+  }
+  for (const auto& [folded, spellings] : expected) {
+    std::vector<std::string> chain;
+    for (std::uint32_t i = snapshot.find_folded(folded); i != no_index;
+         i = snapshot.entry(i).next_same_folded)
+      chain.emplace_back(snapshot.spelling(i));
+    ASSERT_EQ(chain, spellings) << folded;
+  }
 }
 
 }  // namespace
