@@ -10,8 +10,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <exception>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "directory_snapshot.h"
 #include "dos_path.h"
@@ -120,15 +123,7 @@ class Checker {
     entries_ = reserve_in_huge_pages<Entry>(list_.renames.size());
     take_sources();
     check_same_files();
-    constexpr std::size_t ahead = DirectorySnapshot::lookahead;
-    for (Workspace& work : work_) work.snapshot.expect_names(work.entries.size());
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-      if (i + ahead < entries_.size()) {
-        const Entry& later = entries_[i + ahead];
-        work_[later.directory].snapshot.prefetch(later.target_hash);
-      }
-      check_target(i);
-    }
+    check_targets();
     // Given back before the steps are made, so that the peak holds only one of them.
     for (Workspace& work : work_) work.snapshot.drop_entries();
     plan_.files = entries_.size();
@@ -387,19 +382,102 @@ class Checker {
     }
   }
 
+  void check_targets() {
+    for (Workspace& work : work_) work.snapshot.expect_names(work.entries.size());
+    constexpr std::size_t least = 1 << 15;  // lines worth the threads
+    if (work_.size() == 1 && entries_.size() >= least) return check_targets_in_parts();
+    check_targets_in_turn(entries_.size(), [](std::size_t k) { return k; });
+  }
+
+  // Each in line order, through `index_of(0)` .. `index_of(count - 1)`.
+  void check_targets_in_turn(std::size_t count, const auto& index_of) {
+    constexpr std::size_t ahead = DirectorySnapshot::lookahead;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k + ahead < count) {
+        const Entry& later = entries_[index_of(k + ahead)];
+        work_[later.directory].snapshot.prefetch(later.target_hash);
+      }
+      const auto index = static_cast<std::uint32_t>(index_of(k));
+      Entry& entry = entries_[index];
+      take_target(index, work_[entry.directory].snapshot.name(entry.target, entry.target_hash),
+                  plan_.problems);
+    }
+  }
+
+  // The targets of one directory's many lines, filed on several threads,
+  // each thread the names of its own ranges of the table (every line of a
+  // name so falls to one thread, in line order): a name is taken by the
+  // same line as when filed one by one and tells the same lines the same
+  // problems, which are sorted by line in the end. A name whose search
+  // would leave its range is filed afterwards, in turn with those like it.
+  void check_targets_in_parts() {
+    DirectorySnapshot& snapshot = work_.front().snapshot;
+    constexpr std::size_t parts = 64;  // enough to share out evenly among the threads
+    std::vector<std::vector<std::uint32_t>> lines(parts);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i)
+      lines[snapshot.part_of(entries_[i].target_hash, parts)].push_back(i);
+    struct Part {
+      std::vector<ListProblem> problems;
+      std::vector<std::uint32_t> left;  // to be filed afterwards
+      std::size_t added = 0;
+      std::exception_ptr failure;
+    };
+    std::vector<Part> done(parts);
+    in_parallel_parts(parts, 1, [&](std::size_t begin, std::size_t end) {
+      constexpr std::size_t ahead = DirectorySnapshot::lookahead;
+      for (std::size_t p = begin; p < end; ++p) {
+        Part& part = done[p];
+        const std::vector<std::uint32_t>& mine = lines[p];
+        try {
+          // A part's lines lie apart: their entries and new names are
+          // hinted too, before the slots they lead to.
+          for (std::size_t k = 0; k < mine.size(); ++k) {
+            if (k + 2 * ahead < mine.size()) __builtin_prefetch(&entries_[mine[k + 2 * ahead]]);
+            if (k + ahead < mine.size()) {
+              const Entry& later = entries_[mine[k + ahead]];
+              snapshot.prefetch(later.target_hash);
+              __builtin_prefetch(snapshot.c_text(later.target));
+            }
+            const Entry& entry = entries_[mine[k]];
+            DirectorySnapshot::Name* name =
+                snapshot.name_in_part(entry.target, entry.target_hash, parts, part.added);
+            if (name == nullptr)
+              part.left.push_back(mine[k]);
+            else
+              take_target(mine[k], *name, part.problems);
+          }
+        } catch (...) {
+          part.failure = std::current_exception();  // out of memory: given on once all are done
+        }
+      }
+    });
+    std::vector<std::uint32_t> left;
+    for (Part& part : done) {
+      if (part.failure) std::rethrow_exception(part.failure);
+      snapshot.count_added(part.added);
+      plan_.problems.insert(plan_.problems.end(), std::make_move_iterator(part.problems.begin()),
+                            std::make_move_iterator(part.problems.end()));
+      left.insert(left.end(), part.left.begin(), part.left.end());
+    }
+    std::sort(left.begin(), left.end());
+    check_targets_in_turn(left.size(), [&](std::size_t k) { return left[k]; });
+  }
+
   // A target may only be a name that is free, or one that the plan moves away;
-  // the entry then waits for those that move it away.
-  void check_target(std::uint32_t index) {
+  // the entry then waits for those that move it away. Only the entry, those
+  // of the name's spellings and `problems` are written.
+  void take_target(std::uint32_t index, DirectorySnapshot::Name& name,
+                   std::vector<ListProblem>& problems) {
     Entry& entry = entries_[index];
-    DirectorySnapshot& snapshot = work_[entry.directory].snapshot;
+    const DirectorySnapshot& snapshot = work_[entry.directory].snapshot;
     const std::string_view target = snapshot.text(entry.target);
-    DirectorySnapshot::Name& name = snapshot.name(entry.target, entry.target_hash);
     if (name.taken_by != no_index) {
       const Entry& other = entries_[name.taken_by];
-      return problem(entry.line,
-                     (snapshot.text(other.target) == target ? "Neuer Name schon in Zeile "
-                                                            : "Neuer Name gleicht dem in Zeile ") +
-                         std::to_string(other.line) + " - " + printable(target));
+      problems.push_back({entry.line, (snapshot.text(other.target) == target
+                                           ? "Neuer Name schon in Zeile "
+                                           : "Neuer Name gleicht dem in Zeile ") +
+                                          std::to_string(other.line) + " - " + printable(target)});
+      return;
     }
     name.taken_by = index;
     for (std::uint32_t i = name.first; i != no_index; i = snapshot.entry(i).next_same_folded) {
@@ -412,7 +490,7 @@ class Checker {
       const std::string_view spelling = snapshot.text(existing.name());
       std::string message = "Neuer Name schon vorhanden - " + printable(target);
       if (spelling != target) message += " (als " + printable(spelling) + ")";
-      problem(entry.line, std::move(message));
+      problems.push_back({entry.line, std::move(message)});
     }
   }
 

@@ -1,6 +1,7 @@
 // Carrying out rename lists with the real executable in real directories:
 // the directory expected afterwards, the conflicts that refuse a list, the
 // dry run and the untouched list.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,6 +245,69 @@ TEST(RenameList, ALongListInOneDirectoryIsCheckedAsAShortOne) {
   EXPECT_EQ(done.exit_code, 0) << done.err;
   std::sort(after.begin(), after.end());
   EXPECT_EQ(list.dir.names(), after);
+}
+
+// The new names of tens of thousands of lines in one directory are filed on
+// several threads: a name already there, in any of its spellings, one
+// taken by an earlier line, exactly or but for case, and names that wait
+// for others to move away are each told and done as in a short list.
+TEST(RenameList, ALongListInOneDirectoryTakesItsNewNamesAsAShortOne) {
+  ListRun list;
+  constexpr int files = 40000;
+  auto numbered = [](char letter, int number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%05d", letter, number);
+    return std::string(name);
+  };
+  std::vector<std::string> lines;
+  for (int i = 0; i < files; ++i) {
+    list.dir.write(numbered('f', i), numbered('f', i));
+    lines.push_back("ren " + numbered('f', i) + " " + numbered('g', i));
+  }
+  lines[100] = "ren f00100 f00101";  // round three names, through a temporary one
+  lines[101] = "ren f00101 f00102";
+  lines[102] = "ren f00102 f00100";
+  for (const char* name : {"Taken", "TAKEN", "p0", "p1", "p2", "p3"}) list.dir.write(name, name);
+  lines.emplace_back("ren p3 f00009");  // line 40001: free once line 10 has moved it away
+  std::vector<std::string> refused = lines;
+  refused.emplace_back("ren p0 taken");
+  refused.emplace_back("ren p1 g00005");
+  refused.emplace_back("ren p2 G00007");
+  // Its spellings are told in the order the directory gives them.
+  std::vector<std::string> spellings;
+  {
+    DIR* listing = ::opendir(list.dir.path().c_str());
+    ASSERT_NE(listing, nullptr);
+    while (const dirent* found = ::readdir(listing))
+      if (std::string(found->d_name) == "Taken" || std::string(found->d_name) == "TAKEN")
+        spellings.emplace_back(found->d_name);
+    ::closedir(listing);
+  }
+  ASSERT_EQ(spellings.size(), 2u);
+
+  const RunResult run = list.run(refused);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "veltmora-cmd: Zeile 40002: Neuer Name schon vorhanden - taken (als " +
+                         spellings[0] +
+                         ")\n"
+                         "veltmora-cmd: Zeile 40002: Neuer Name schon vorhanden - taken (als " +
+                         spellings[1] +
+                         ")\n"
+                         "veltmora-cmd: Zeile 40003: Neuer Name schon in Zeile 6 - g00005\n"
+                         "veltmora-cmd: Zeile 40004: Neuer Name gleicht dem in Zeile 8 - G00007\n"
+                         "veltmora-cmd: Nichts umbenannt\n");
+  EXPECT_EQ(list.dir.names().size(), files + 6u);
+
+  const RunResult done = list.run(lines);
+  EXPECT_EQ(done.exit_code, 0) << done.err;
+  const Tree after = list.dir.contents();
+  EXPECT_EQ(after.size(), files + 6u);
+  EXPECT_EQ(after.at("f00100"), "f00102");
+  EXPECT_EQ(after.at("f00101"), "f00100");
+  EXPECT_EQ(after.at("f00102"), "f00101");
+  EXPECT_EQ(after.at("f00009"), "p3");
+  EXPECT_EQ(after.at("g00009"), "f00009");
+  EXPECT_EQ(after.at("g39999"), "f39999");
 }
 
 TEST(RenameList, DryRunShowsThePlanAndChangesNothing) {
