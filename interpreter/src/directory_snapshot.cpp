@@ -48,8 +48,10 @@ bool DirectorySnapshot::read(int fd, std::size_t more) {
     }
   }
   put_twins_in_order(twins);
+  // Should the guess have been short, the table grows once more, to just the
+  // room it needs.
   const std::size_t new_names = std::min(entries_.size(), more);
-  make_room(entries_.size() + new_names);
+  make_room(entries_.size() + new_names, true);
   // The new names go beside these; guessed as long as these on average, they
   // fit without the block being copied again.
   if (!entries_.empty()) grow_in_huge_pages(bytes_, bytes_.size() / entries_.size() * new_names);
@@ -169,10 +171,11 @@ std::size_t DirectorySnapshot::position(std::string_view name, std::uint32_t has
 }
 
 // At most two thirds full; growing doubles, so that adding names one by one
-// stays linear.
-void DirectorySnapshot::make_room(std::size_t count) {
+// stays linear, unless `just` asks for no more than the room for `count`.
+void DirectorySnapshot::make_room(std::size_t count, bool just) {
   if (3 * count < 2 * slots_.size()) return;
-  const std::size_t size = std::max({std::size_t{16}, 3 * count / 2 + 1, 2 * slots_.size()});
+  const std::size_t size =
+      std::max({std::size_t{16}, 3 * count / 2 + 1, just ? 0 : 2 * slots_.size()});
   std::vector<Slot> slots = reserve_in_huge_pages<Slot>(size);
   slots.resize(size);
   for (const Slot& slot : slots_) {

@@ -120,7 +120,7 @@ class DirectorySnapshot {
   // The slot holding the name, or the free one where it would go.
   std::size_t position(std::string_view name, std::uint32_t hash) const;
   static std::size_t home(std::uint32_t hash, std::size_t size);
-  void make_room(std::size_t count);
+  void make_room(std::size_t count, bool just = false);
 
   std::vector<char> bytes_;
   std::vector<Entry> entries_;
