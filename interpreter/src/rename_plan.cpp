@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <exception>
 #include <iterator>
+#include <numeric>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -413,12 +415,25 @@ class Checker {
   void check_targets_in_parts() {
     DirectorySnapshot& snapshot = work_.front().snapshot;
     constexpr std::size_t parts = 64;  // enough to share out evenly among the threads
-    std::vector<std::vector<std::uint32_t>> lines(parts);
-    for (std::uint32_t i = 0; i < entries_.size(); ++i)
-      lines[snapshot.part_of(entries_[i].target_hash, parts)].push_back(i);
+    // The lines sorted by part, in line order within each: one array, as
+    // many smaller ones would leave holes where later arrays do not fit.
+    std::vector<unsigned char> part_of_line(entries_.size());
+    std::vector<std::size_t> starts(parts + 1);  // where each part's lines begin
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+      part_of_line[i] =
+          static_cast<unsigned char>(snapshot.part_of(entries_[i].target_hash, parts));
+      ++starts[part_of_line[i] + 1];
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<std::uint32_t> lines(entries_.size());
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) lines[next[part_of_line[i]]++] = i;
+    // A thread that allocates nothing takes no memory pool of its own, whose
+    // freed memory a later thread might not reuse: the lines left for
+    // afterwards are marked, not listed.
+    constexpr unsigned char left_for_later = UCHAR_MAX;
     struct Part {
       std::vector<ListProblem> problems;
-      std::vector<std::uint32_t> left;  // to be filed afterwards
       std::size_t added = 0;
       std::exception_ptr failure;
     };
@@ -427,7 +442,8 @@ class Checker {
       constexpr std::size_t ahead = DirectorySnapshot::lookahead;
       for (std::size_t p = begin; p < end; ++p) {
         Part& part = done[p];
-        const std::vector<std::uint32_t>& mine = lines[p];
+        const std::span<const std::uint32_t> mine(lines.data() + starts[p],
+                                                  starts[p + 1] - starts[p]);
         try {
           // A part's lines lie apart: their entries and new names are
           // hinted too, before the slots they lead to.
@@ -442,7 +458,7 @@ class Checker {
             DirectorySnapshot::Name* name =
                 snapshot.name_in_part(entry.target, entry.target_hash, parts, part.added);
             if (name == nullptr)
-              part.left.push_back(mine[k]);
+              part_of_line[mine[k]] = left_for_later;
             else
               take_target(mine[k], *name, part.problems);
           }
@@ -451,15 +467,15 @@ class Checker {
         }
       }
     });
-    std::vector<std::uint32_t> left;
     for (Part& part : done) {
       if (part.failure) std::rethrow_exception(part.failure);
       snapshot.count_added(part.added);
       plan_.problems.insert(plan_.problems.end(), std::make_move_iterator(part.problems.begin()),
                             std::make_move_iterator(part.problems.end()));
-      left.insert(left.end(), part.left.begin(), part.left.end());
     }
-    std::sort(left.begin(), left.end());
+    std::vector<std::uint32_t> left;
+    for (std::uint32_t i = 0; i < entries_.size(); ++i)
+      if (part_of_line[i] == left_for_later) left.push_back(i);
     check_targets_in_turn(left.size(), [&](std::size_t k) { return left[k]; });
   }
 
