@@ -52,10 +52,9 @@ bool watch(const std::atomic<uint64_t>& count, uint64_t seen) {
   return true;
 }
 
-// Left behind, never destroyed: the thread lives until the process ends. A
-// forked child has no thread, and starts its own when it needs one.
+// Left behind, never destroyed: the thread lives until the process ends.
 Worker* worker = nullptr;
-bool no_thread = false;
+bool no_thread = false;  // none to be had: every caller writes its own blocks
 bool fork_handlers_set = false;
 
 // Wakes are told outside the lock, and only to one that sleeps, so that
@@ -108,9 +107,12 @@ void wait_until(Settled settled) {
 bool start_worker() {
   if (no_thread) return false;
   if (!fork_handlers_set) {
-    // A child forked mid-write would wait forever for a thread it has not:
-    // the writes end first, and the child starts afresh.
-    pthread_atfork(settle_disk_writes, nullptr, [] { worker = nullptr; });
+    // A forked child has not the thread, and a thread is not safely started
+    // in it: the writes end before the fork, and the child writes its own.
+    pthread_atfork(settle_disk_writes, nullptr, [] {
+      worker = nullptr;
+      no_thread = true;
+    });
     fork_handlers_set = true;
   }
   Worker* w = new (std::nothrow) Worker;

@@ -238,7 +238,7 @@ TEST_F(HostFiles, ManyBuffersOfWritesWithSeeksReadsAndCutsBetweenLeaveExactFiles
   }
   for (File& f : files) {
     EXPECT_TRUE(dos_close_file(f.handle).ok());
-    EXPECT_EQ(directory_.read(f.name), f.bytes) << f.name;
+    EXPECT_TRUE(directory_.read(f.name) == f.bytes) << f.name;
   }
 }
 
@@ -277,7 +277,7 @@ TEST_F(HostFiles, AnotherHandleFindsEveryBufferWrittenOutBeforeIt) {
   }
   EXPECT_TRUE(dos_close_file(created.value).ok());
   EXPECT_TRUE(dos_close_file(other.value).ok());
-  EXPECT_EQ(directory_.read("shared"), expected);
+  EXPECT_TRUE(directory_.read("shared") == expected);
 }
 
 // A close, or the process's end, right after a buffer went out: the file is
@@ -307,7 +307,7 @@ TEST_F(HostFiles, AnEndRightAfterABufferWentOutLeavesTheExactFile) {
       return dos_close_file(created.value).ok() ? 0 : 3;
     });
     EXPECT_EQ(status, 0) << c.name;
-    EXPECT_EQ(directory_.read(c.name), expected) << c.name;
+    EXPECT_TRUE(directory_.read(c.name) == expected) << c.name;
     struct stat info {};
     ::stat(directory_.file(c.name).c_str(), &info);
     EXPECT_LT(info.st_blocks * 512, info.st_size + 64 * 1024) << c.name;
