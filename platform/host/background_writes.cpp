@@ -1,6 +1,7 @@
 #include "platform/host/background_writes.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -104,8 +105,20 @@ void wait_until(Settled settled) {
   --worker->waiting;
 }
 
+// With one processor the thread would only take turns with the run, and
+// each side's watch would hold up the other.
+bool several_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
+}
+
 bool start_worker() {
   if (no_thread) return false;
+  if (!several_processors()) {
+    no_thread = true;
+    return false;
+  }
   if (!fork_handlers_set) {
     // A forked child has not the thread, and a thread is not safely started
     // in it: the writes end before the fork, and the child writes its own.
