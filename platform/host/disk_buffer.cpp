@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
+
+#include "platform/host/background_writes.h"
 
 namespace platform::host {
 
@@ -17,6 +21,11 @@ namespace {
 constexpr size_t buffer_size = 64 * 1024;
 // Room is reserved this far ahead, so that reserving is rare too.
 constexpr off_t reserve_step = 1 << 20;
+// The background thread keeps the room reserved a step ahead only where the
+// disk has this much more to spare: nearer a full disk, every reservation is
+// made when a call needs it, so that the answers are those of a run without
+// the thread.
+constexpr uint64_t spare_for_early_reservation = 64 << 20;
 
 off_t file_size_limit() {
   rlimit limit{};
@@ -41,9 +50,65 @@ size_t write_at(int fd, const uint8_t* bytes, size_t count, off_t offset) {
   return done;
 }
 
+bool plenty_of_room(int fd) {
+  struct statvfs disk {};
+  return fstatvfs(fd, &disk) == 0 && disk.f_frsize > 0 &&
+         disk.f_bavail >= spare_for_early_reservation / disk.f_frsize;
+}
+
 }  // namespace
 
-DiskBuffer::DiskBuffer() : bytes_(new uint8_t[buffer_size]), size_limit_(file_size_limit()) {}
+DiskBuffer::DiskBuffer(DiskFile file)
+    : file_(file), bytes_(new uint8_t[buffer_size]), size_limit_(file_size_limit()) {}
+
+DiskBuffer::~DiskBuffer() {
+  if (in_background_) settle_disk_writes_to(file_);
+}
+
+// Waits for the background writes to the file and takes in what came of
+// this handle's block; -1 and errno when its write failed. Its bytes are
+// dropped then.
+int DiskBuffer::settle() {
+  settle_disk_writes_to(file_);
+  if (!in_background_) return 0;
+  in_background_ = false;
+  if (handed_.reserved) reserved_end_ = std::max(reserved_end_, handed_.reserve_to);
+  if (handed_.write_error == 0) return 0;
+  errno = handed_.write_error;
+  return -1;
+}
+
+// On the background thread: touches only the handed buffer and the file.
+void DiskBuffer::write_handed_block() {
+  HandedBlock& block = handed_;
+  if (write_at(block.fd, handed_bytes_.get(), block.count, block.offset) != block.count)
+    block.write_error = errno;
+  if (block.reserve_to > block.reserve_from && plenty_of_room(block.fd))
+    block.reserved = fallocate(block.fd, FALLOC_FL_KEEP_SIZE, block.reserve_from,
+                               block.reserve_to - block.reserve_from) == 0;
+}
+
+// The full buffer goes to the background thread, and the run goes on in the
+// other one; where no thread can be had it is written at once, as before.
+// Called only once settled.
+int DiskBuffer::hand_off(int fd) {
+  if (!handed_bytes_) handed_bytes_.reset(new uint8_t[buffer_size]);
+  off_t next = start_ + static_cast<off_t>(fill_);
+  handed_ = HandedBlock{fd, fill_, start_, reserved_end_, reserved_end_, 0, false};
+  // Only when the thread has nothing else to do: else the run reserves the
+  // room itself when it gets there, as before, and the two share the work.
+  if (can_reserve_ && !background_busy())
+    handed_.reserve_to = std::min(next + reserve_step, size_limit_);
+  std::swap(bytes_, handed_bytes_);
+  in_background_ = run_in_background(file_, [this] { write_handed_block(); });
+  if (!in_background_) {
+    std::swap(bytes_, handed_bytes_);
+    return write_out(fd);
+  }
+  start_ = next;
+  fill_ = 0;
+  return 0;
+}
 
 void DiskBuffer::drop_read_ahead() {
   if (writing_) return;
@@ -52,6 +117,15 @@ void DiskBuffer::drop_read_ahead() {
 }
 
 int DiskBuffer::flush(int fd) {
+  bool handed_failed = settle() != 0;
+  int handed_error = errno;
+  if (write_out(fd) != 0) return -1;
+  if (!handed_failed) return 0;
+  errno = handed_error;
+  return -1;
+}
+
+int DiskBuffer::write_out(int fd) {
   if (!writing_ || fill_ == 0) return 0;
   size_t waiting = fill_;
   size_t done = write_at(fd, bytes_.get(), waiting, start_);
@@ -79,6 +153,7 @@ ssize_t DiskBuffer::read(int fd, uint8_t* out, size_t count) {
     }
     start_ += static_cast<off_t>(fill_);
     fill_ = taken_ = 0;
+    settle_disk_writes_to(file_);  // another handle's block of the file
     ssize_t n = pread(fd, bytes_.get(), buffer_size, start_);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
@@ -115,6 +190,8 @@ ssize_t DiskBuffer::write(int fd, const uint8_t* bytes, size_t count) {
     fill_ += count;
     return static_cast<ssize_t>(count);
   }
+  // A handed block whose write failed is told here, as at a flush before.
+  if (settle() != 0) return -1;
   drop_read_ahead();
   if (!writing_) {
     writing_ = true;
@@ -122,7 +199,7 @@ ssize_t DiskBuffer::write(int fd, const uint8_t* bytes, size_t count) {
   }
   off_t at = pointer();
   if (reserve_up_to(fd, at + static_cast<off_t>(count))) {
-    if (fill_ + count > buffer_size && flush(fd) != 0) return -1;
+    if (fill_ + count > buffer_size && hand_off(fd) != 0) return -1;
     std::memcpy(bytes_.get() + fill_, bytes, count);
     fill_ += count;
     return static_cast<ssize_t>(count);

@@ -11,6 +11,7 @@
 #include "platform/dos_io.h"
 #include "platform/extended_error.h"
 #include "platform/file_stamp.h"
+#include "platform/host/background_writes.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/held_output.h"
 #include "platform/linux_files.h"
@@ -29,7 +30,7 @@ DosAnswer give_handle(int fd) {
   }
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-    h->buffer = std::make_unique<host::DiskBuffer>();
+    h->buffer = std::make_unique<host::DiskBuffer>(host::DiskFile{info.st_dev, info.st_ino});
   return DosAnswer::success(number);
 }
 
@@ -46,9 +47,11 @@ DosAnswer dos_get_current_directory(uint8_t drive, char* buffer) {
   return DosAnswer::success(0x0100);
 }
 
-// Standard output may be the very file that is created, opened or looked at.
+// Standard output may be the very file that is created, opened or looked at,
+// and so may one being written in the background.
 DosAnswer dos_create_file(const char* name, uint16_t attributes) {
   host::write_out_held_output();
+  host::settle_disk_writes();
   uint16_t error = 0;
   int fd = create_linux_file(name, working_directory(), attributes, &error);
   return fd < 0 ? DosAnswer::failure(error) : give_handle(fd);
@@ -56,6 +59,7 @@ DosAnswer dos_create_file(const char* name, uint16_t attributes) {
 
 DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
   host::write_out_held_output();
+  host::settle_disk_writes();
   uint16_t error = 0;
   int fd = open_linux_file(name, working_directory(), access_mode, &error);
   return fd < 0 ? DosAnswer::failure(error) : give_handle(fd);
@@ -63,6 +67,7 @@ DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
 
 FileStamp file_stamp(const char* name) {
   host::write_out_held_output();
+  host::settle_disk_writes();
   return linux_file_stamp(name, working_directory());
 }
 

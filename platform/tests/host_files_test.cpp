@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_io.h"
 #include "platform/extended_error.h"
+#include "platform/file_stamp.h"
 #include "platform/host/handle_table.h"
 #include "platform/interrupt_handlers.h"
 #include "platform/interrupt_vectors.h"
@@ -175,6 +177,141 @@ int in_child(const std::function<int()>& body) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// Writes of many sizes across many buffers, with seeks, reads and cuts in
+// between, on two files at once: every read gives back what the calls so
+// far put there, and each file ends as the same calls leave a plain file.
+TEST_F(HostFiles, ManyBuffersOfWritesWithSeeksReadsAndCutsBetweenLeaveExactFiles) {
+  struct File {
+    std::string name;
+    uint16_t handle = 0;
+    std::string bytes;  // what the file holds after the calls so far
+    size_t at = 0;
+  };
+  std::vector<File> files = {{"first", 0, "", 0}, {"second", 0, "", 0}};
+  for (File& f : files) {
+    DosAnswer created = dos_create_file(dos(f.name).c_str(), 0);
+    ASSERT_TRUE(created.ok());
+    f.handle = created.value;
+  }
+  std::mt19937 random(7);
+  auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  for (int step = 0; step < 4000; ++step) {
+    File& f = files[below(files.size())];
+    size_t what = below(100);
+    if (what < 90) {
+      size_t count = 1 + (below(10) == 0 ? below(60000) : below(3000));
+      std::string block(count, '\0');
+      for (char& c : block) c = static_cast<char>('a' + below(26));
+      DosAnswer written = dos_write(f.handle, reinterpret_cast<const uint8_t*>(block.data()),
+                                    static_cast<uint16_t>(count));
+      ASSERT_EQ(written.value, count) << step;
+      if (f.bytes.size() < f.at + count) f.bytes.resize(f.at + count);
+      f.bytes.replace(f.at, count, block);
+      f.at += count;
+      continue;
+    }
+    uint32_t position = 0;
+    if (what < 96) {
+      f.at = below(f.bytes.size() + 1);
+      ASSERT_TRUE(
+          dos_move_file_pointer(f.handle, seek_origin::start, static_cast<int32_t>(f.at), &position)
+              .ok());
+      uint8_t back[3000];
+      DosAnswer got = dos_read(f.handle, back, sizeof back);
+      std::string expected = f.bytes.substr(f.at, sizeof back);
+      ASSERT_EQ(std::string(reinterpret_cast<char*>(back), got.value), expected) << step;
+      f.at += expected.size();
+    } else if (what < 98) {
+      ASSERT_TRUE(dos_move_file_pointer(f.handle, seek_origin::end, 0, &position).ok());
+      ASSERT_EQ(position, f.bytes.size()) << step;
+      f.at = position;
+    } else {
+      f.at = below(f.bytes.size() + 1);
+      ASSERT_TRUE(
+          dos_move_file_pointer(f.handle, seek_origin::start, static_cast<int32_t>(f.at), &position)
+              .ok());
+      ASSERT_TRUE(dos_write(f.handle, nullptr, 0).ok());
+      f.bytes.resize(f.at);
+    }
+  }
+  for (File& f : files) {
+    EXPECT_TRUE(dos_close_file(f.handle).ok());
+    EXPECT_TRUE(directory_.read(f.name) == f.bytes) << f.name;
+  }
+}
+
+// What one handle has written out, another handle of the file, a new
+// opening and a stamp find whole: every full buffer before the last.
+TEST_F(HostFiles, AnotherHandleFindsEveryBufferWrittenOutBeforeIt) {
+  DosAnswer created = dos_create_file(dos("shared").c_str(), 0);
+  ASSERT_TRUE(created.ok());
+  DosAnswer other = dos_open_file(dos("shared").c_str(), access_code::read_only);
+  ASSERT_TRUE(other.ok());
+  std::string expected;
+  // 65 of these fill a buffer; the next one sends it out.
+  const size_t count = 1000;
+  const size_t per_buffer = 65 * count;
+  for (int w = 0; w < 5000; ++w) {
+    std::string block(count, static_cast<char>('a' + w % 26));
+    ASSERT_EQ(dos_write(created.value, reinterpret_cast<const uint8_t*>(block.data()),
+                        static_cast<uint16_t>(count))
+                  .value,
+              count);
+    expected += block;
+    if (w < 65 || (w % 65 != 0 && w % 997 != 0)) continue;
+    size_t written_out = (expected.size() - count) / per_buffer * per_buffer;
+    uint32_t size = 0;
+    ASSERT_TRUE(dos_move_file_pointer(other.value, seek_origin::end, 0, &size).ok());
+    ASSERT_EQ(size, written_out) << w;
+    ASSERT_EQ(file_stamp(dos("shared").c_str()).size, written_out) << w;
+    ASSERT_TRUE(dos_move_file_pointer(other.value, seek_origin::start,
+                                      static_cast<int32_t>(written_out - count), nullptr)
+                    .ok());
+    uint8_t back[2 * count];
+    DosAnswer got = dos_read(other.value, back, sizeof back);
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(back), got.value),
+              expected.substr(written_out - count, count))
+        << w;
+  }
+  EXPECT_TRUE(dos_close_file(created.value).ok());
+  EXPECT_TRUE(dos_close_file(other.value).ok());
+  EXPECT_TRUE(directory_.read("shared") == expected);
+}
+
+// A close, or the process's end, right after a buffer went out: the file is
+// exact and keeps no reserved room past its end, small or large.
+TEST_F(HostFiles, AnEndRightAfterABufferWentOutLeavesTheExactFile) {
+  struct Case {
+    const char* name;
+    int writes;
+    bool process_end;
+  };
+  const std::vector<Case> cases = {
+      {"one_buffer", 66, false}, {"many_buffers", 4000, false}, {"at_process_end", 4000, true}};
+  for (const Case& c : cases) {
+    std::string path = dos(c.name);
+    std::string expected;
+    for (int w = 0; w < c.writes; ++w)
+      expected += std::string(1000, static_cast<char>('a' + w % 26));
+    int status = in_child([&] {
+      DosAnswer created = dos_create_file(path.c_str(), 0);
+      if (!created.ok()) return 1;
+      for (int w = 0; w < c.writes; ++w)
+        if (dos_write(created.value, reinterpret_cast<const uint8_t*>(expected.data()) + w * 1000,
+                      1000)
+                .value != 1000)
+          return 2;
+      if (c.process_end) dos_terminate(0);
+      return dos_close_file(created.value).ok() ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_TRUE(directory_.read(c.name) == expected) << c.name;
+    struct stat info {};
+    ::stat(directory_.file(c.name).c_str(), &info);
+    EXPECT_LT(info.st_blocks * 512, info.st_size + 64 * 1024) << c.name;
+  }
 }
 
 TEST_F(HostFiles, AFileSizeLimitShortensTheWriteThatPassesIt) {
