@@ -31,6 +31,13 @@ void make(const TempDirectory& dir, const Tree& tree) {
       dir.write(path, bytes);
 }
 
+// A name of the long lists: a letter and five digits.
+std::string numbered(char letter, int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%c%05d", letter, number);
+  return name;
+}
+
 struct ListRun {
   TempDirectory dir;
   TempDirectory lists;  // the list and its undo list live apart from the names they rename
@@ -215,11 +222,6 @@ TEST(RenameList, RefusesTwoNamesOfOneFile) {
 TEST(RenameList, ALongListInOneDirectoryIsCheckedAsAShortOne) {
   ListRun list;
   constexpr int files = 40000;
-  auto numbered = [](char letter, int number) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%c%05d", letter, number);
-    return std::string(name);
-  };
   std::vector<std::string> lines;
   std::vector<std::string> after = {"m2"};
   for (int i = 0; i < files; ++i) {
@@ -254,11 +256,6 @@ TEST(RenameList, ALongListInOneDirectoryIsCheckedAsAShortOne) {
 TEST(RenameList, ALongListInOneDirectoryTakesItsNewNamesAsAShortOne) {
   ListRun list;
   constexpr int files = 40000;
-  auto numbered = [](char letter, int number) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%c%05d", letter, number);
-    return std::string(name);
-  };
   std::vector<std::string> lines;
   for (int i = 0; i < files; ++i) {
     list.dir.write(numbered('f', i), numbered('f', i));
