@@ -103,8 +103,9 @@ TEST(Text, FindInTheLowerCaseCopyAgreesWithFindOnTheCopy) {
                                     "\xDAu viele dateien", "zu viele d\xC1teien",
                                     "\x1Au viele dateien", ":u viele dateien",
                                     "zu viele dateien\xDA"};
-  // The pattern, in both cases, at every place around the eight-byte words.
-  for (size_t at = 0; at < 20; ++at) {
+  // The pattern, in both cases, at every place around the eight- and
+  // sixteen-byte blocks.
+  for (size_t at = 0; at < 40; ++at) {
     texts.push_back(std::string(at, 'y') + "zu viele DATEIEN" + std::string(at % 3, 'x'));
     texts.push_back(std::string(at, 'Z') + "Zu Viele Dateien");
     texts.push_back(std::string(at, 'z') + "zu viele dateie");
