@@ -1,13 +1,13 @@
 #include "directory_blocks.h"
 
 #include <dirent.h>
-#include <pthread.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <memory>
 #include <new>
 #include <system_error>
+
+#include "signals_blocked.h"
 
 namespace veltmora::cmd {
 
@@ -17,10 +17,7 @@ DirectoryBlocks::DirectoryBlocks(int fd)
     ended_ = failed_ = true;
     return;
   }
-  sigset_t all;
-  sigset_t before;
-  ::sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &before);  // the new thread inherits this mask
+  const SignalsBlocked quiet;
   try {
     thread_ = std::thread(&DirectoryBlocks::read_ahead, this);
   } catch (const std::system_error&) {
@@ -28,7 +25,6 @@ DirectoryBlocks::DirectoryBlocks(int fd)
   } catch (const std::bad_alloc&) {
     // Nor the memory for one.
   }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 DirectoryBlocks::~DirectoryBlocks() {

@@ -1,16 +1,15 @@
 #include "directory_read_ahead.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <new>
 #include <system_error>
 #include <utility>
 
 #include "dos_path.h"
+#include "signals_blocked.h"
 
 namespace veltmora::cmd {
 namespace {
@@ -28,10 +27,7 @@ std::optional<std::string> directory_of(std::string_view source, const std::stri
 }  // namespace
 
 void DirectoryReadAhead::start(std::string_view source, const std::string& cwd, std::size_t more) {
-  sigset_t all;
-  sigset_t before;
-  ::sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &before);  // the new thread inherits this mask
+  const SignalsBlocked quiet;
   try {
     thread_ = std::thread(&DirectoryReadAhead::read, this, std::string(source), cwd, more);
   } catch (const std::system_error&) {
@@ -39,7 +35,6 @@ void DirectoryReadAhead::start(std::string_view source, const std::string& cwd, 
   } catch (const std::bad_alloc&) {
     // Nor the memory to hand it its names.
   }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void DirectoryReadAhead::read(const std::string& source, const std::string& cwd, std::size_t more) {

@@ -1,15 +1,15 @@
 #include "parallel_parts.h"
 
-#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "signals_blocked.h"
 
 namespace veltmora::cmd {
 namespace {
@@ -37,20 +37,18 @@ void in_parallel_parts(std::size_t count, std::size_t least,
   auto begin_of = [&](std::size_t part) { return count * part / parts; };
   std::vector<std::thread> threads;
   std::size_t started = 1;  // part 0 is the calling thread's
-  sigset_t all;
-  sigset_t before;
-  ::sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &before);  // the new threads inherit this mask
-  try {
-    threads.reserve(parts - 1);
-    for (; started < parts; ++started)
-      threads.emplace_back(std::cref(work), begin_of(started), begin_of(started + 1));
-  } catch (const std::system_error&) {
-    // No more threads to be had: the calling thread does the rest.
-  } catch (const std::bad_alloc&) {
-    // Nor the memory for one.
+  {
+    const SignalsBlocked quiet;
+    try {
+      threads.reserve(parts - 1);
+      for (; started < parts; ++started)
+        threads.emplace_back(std::cref(work), begin_of(started), begin_of(started + 1));
+    } catch (const std::system_error&) {
+      // No more threads to be had: the calling thread does the rest.
+    } catch (const std::bad_alloc&) {
+      // Nor the memory for one.
+    }
   }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   work(0, begin_of(1));
   for (std::size_t part = started; part < parts; ++part) work(begin_of(part), begin_of(part + 1));
   for (std::thread& thread : threads) thread.join();
