@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/host/background_writes.h"
+#include "platform/host/streaming_copy.h"
 
 namespace platform::host {
 
@@ -100,14 +101,26 @@ int DiskBuffer::hand_off(int fd) {
   if (can_reserve_ && !background_busy())
     handed_.reserve_to = std::min(next + reserve_step, size_limit_);
   std::swap(bytes_, handed_bytes_);
+  finish_streaming_stores();
   in_background_ = run_in_background(file_, [this] { write_handed_block(); });
   if (!in_background_) {
     std::swap(bytes_, handed_bytes_);
     return write_out(fd);
   }
+  for_background_ = true;
   start_ = next;
   fill_ = 0;
   return 0;
+}
+
+// Once the buffers go to the background thread, whose processor reads them,
+// the bytes go in by streaming stores.
+void DiskBuffer::take_in(const uint8_t* bytes, size_t count) {
+  if (for_background_)
+    copy_for_another_processor(bytes_.get() + fill_, bytes, count);
+  else
+    std::memcpy(bytes_.get() + fill_, bytes, count);
+  fill_ += count;
 }
 
 void DiskBuffer::drop_read_ahead() {
@@ -186,8 +199,7 @@ ssize_t DiskBuffer::write(int fd, const uint8_t* bytes, size_t count) {
   // The common write: more bytes into reserved room that the buffer holds.
   if (writing_ && fill_ + count <= buffer_size &&
       start_ + static_cast<off_t>(fill_ + count) <= reserved_end_) {
-    std::memcpy(bytes_.get() + fill_, bytes, count);
-    fill_ += count;
+    take_in(bytes, count);
     return static_cast<ssize_t>(count);
   }
   // A handed block whose write failed is told here, as at a flush before.
@@ -200,8 +212,7 @@ ssize_t DiskBuffer::write(int fd, const uint8_t* bytes, size_t count) {
   off_t at = pointer();
   if (reserve_up_to(fd, at + static_cast<off_t>(count))) {
     if (fill_ + count > buffer_size && hand_off(fd) != 0) return -1;
-    std::memcpy(bytes_.get() + fill_, bytes, count);
-    fill_ += count;
+    take_in(bytes, count);
     return static_cast<ssize_t>(count);
   }
   // No room could be reserved: the bytes go to the file now, and the

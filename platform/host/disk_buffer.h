@@ -67,6 +67,7 @@ class DiskBuffer {
   void write_handed_block();
   int write_out(int fd);
   bool reserve_up_to(int fd, off_t end);
+  void take_in(const uint8_t* bytes, size_t count);
   void drop_read_ahead();
   off_t pointer() const { return start_ + static_cast<off_t>(writing_ ? fill_ : taken_); }
 
@@ -74,9 +75,10 @@ class DiskBuffer {
   std::unique_ptr<uint8_t[]> bytes_;
   std::unique_ptr<uint8_t[]> handed_bytes_;  // the buffer the background thread writes
   HandedBlock handed_;
-  bool in_background_ = false;  // handed_ is the thread's until settle()
-  size_t fill_ = 0;             // read ahead, or waiting to be written
-  size_t taken_ = 0;            // of the read-ahead, handed out
+  bool in_background_ = false;   // handed_ is the thread's until settle()
+  bool for_background_ = false;  // a buffer has gone to the thread
+  size_t fill_ = 0;              // read ahead, or waiting to be written
+  size_t taken_ = 0;             // of the read-ahead, handed out
   bool writing_ = false;
   off_t start_ = 0;  // file offset of bytes_[0]
   off_t reserved_end_ = 0;
