@@ -121,8 +121,20 @@ kill -CONT "$pid"
 wait_for 'pane | grep -q "Beliebige Taste zum Fortsetzen"'
 pane | grep -qx '\*Unterbrochen\* *' || fail "no interruption shown"
 [ ! -f "$scratch/status" ] || fail "the prompt did not wait for a key"
-tmux -L "$socket" send-keys -t 0 Space
-wait_for '[ -f "$scratch/status" ]'
+# The prompt empties the type-ahead a moment after it is shown, and a key
+# that comes before that is dropped, as the prompt means it to be: under a
+# slow Wine that moment can be long, so the key goes again until the run ends.
+keys=0
+until [ -f "$scratch/status" ]; do
+  keys=$((keys + 1))
+  [ "$keys" -le 60 ] || fail "never came: the end of the run after a key"
+  tmux -L "$socket" send-keys -t 0 Space
+  tries=10
+  until [ -f "$scratch/status" ] || [ "$tries" -eq 0 ]; do
+    tries=$((tries - 1))
+    sleep 0.1
+  done
+done
 [ "$(cat "$scratch/status")" = 130 ] || fail "exit status $(cat "$scratch/status") after Ctrl+C"
 [ "$(wc -c <"$tree/veltmora.aus")" -lt "$full" ] || fail "the lists were finished"
 echo "Ctrl+C at $written of $full bytes of VELTMORA.AUS: interrupted, the prompt waited for a key, exit status 130"
