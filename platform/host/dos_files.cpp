@@ -34,6 +34,13 @@ DosAnswer give_handle(int fd) {
   return DosAnswer::success(number);
 }
 
+// Standard output may be the very file that is created, opened or looked at,
+// and so may one being written in the background: both are written out first.
+void write_out_for_a_name() {
+  host::write_out_held_output();
+  host::settle_disk_writes();
+}
+
 }  // namespace
 
 uint8_t dos_get_current_drive() { return drive_c; }
@@ -47,27 +54,22 @@ DosAnswer dos_get_current_directory(uint8_t drive, char* buffer) {
   return DosAnswer::success(0x0100);
 }
 
-// Standard output may be the very file that is created, opened or looked at,
-// and so may one being written in the background.
 DosAnswer dos_create_file(const char* name, uint16_t attributes) {
-  host::write_out_held_output();
-  host::settle_disk_writes();
+  write_out_for_a_name();
   uint16_t error = 0;
   int fd = create_linux_file(name, working_directory(), attributes, &error);
   return fd < 0 ? DosAnswer::failure(error) : give_handle(fd);
 }
 
 DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
-  host::write_out_held_output();
-  host::settle_disk_writes();
+  write_out_for_a_name();
   uint16_t error = 0;
   int fd = open_linux_file(name, working_directory(), access_mode, &error);
   return fd < 0 ? DosAnswer::failure(error) : give_handle(fd);
 }
 
 FileStamp file_stamp(const char* name) {
-  host::write_out_held_output();
-  host::settle_disk_writes();
+  write_out_for_a_name();
   return linux_file_stamp(name, working_directory());
 }
 
