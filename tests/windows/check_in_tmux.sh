@@ -20,15 +20,18 @@ fail() {
   pane
   exit 1
 }
-# Waits, a tenth of a second at a time for at most a minute, for a test to hold.
-wait_for() {
-  tries=600
+# Waits, a tenth of a second at a time, for a test to hold: for at most the
+# given tenths, false when it never did.
+held_within() {
+  tries=$2
   until eval "$1"; do
     tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || fail "never came: $1"
+    [ "$tries" -gt 0 ] || return 1
     sleep 0.1
   done
 }
+# The same for at most a minute, failing the test when it never held.
+wait_for() { held_within "$1" 600 || fail "never came: $1"; }
 quote() { printf "'%s' " "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 # The run in a shell of the pane, in a tree of its own, which tells the exit
 # status when it ends; each in a tmux server of its own.
@@ -124,16 +127,10 @@ pane | grep -qx '\*Unterbrochen\* *' || fail "no interruption shown"
 # The prompt empties the type-ahead a moment after it is shown, and a key
 # that comes before that is dropped, as the prompt means it to be: under a
 # slow Wine that moment can be long, so the key goes again until the run ends.
-keys=0
-until [ -f "$scratch/status" ]; do
+keys=1
+until tmux -L "$socket" send-keys -t 0 Space && held_within '[ -f "$scratch/status" ]' 10; do
   keys=$((keys + 1))
   [ "$keys" -le 60 ] || fail "never came: the end of the run after a key"
-  tmux -L "$socket" send-keys -t 0 Space
-  tries=10
-  until [ -f "$scratch/status" ] || [ "$tries" -eq 0 ]; do
-    tries=$((tries - 1))
-    sleep 0.1
-  done
 done
 [ "$(cat "$scratch/status")" = 130 ] || fail "exit status $(cat "$scratch/status") after Ctrl+C"
 [ "$(wc -c <"$tree/veltmora.aus")" -lt "$full" ] || fail "the lists were finished"
