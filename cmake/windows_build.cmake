@@ -21,21 +21,12 @@ set(CPACK_SYSTEM_NAME windows-x86_64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
-if(VELTMORA_WINE)
-  get_filename_component(wine_directory ${VELTMORA_WINE} DIRECTORY)
-  add_test(NAME wine_prefix
-    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/ready_prefix.sh ${wine_directory}/wineserver
-            ${CMAKE_BINARY_DIR}/wine-prefix ${CMAKE_CROSSCOMPILING_EMULATOR})
-  set_tests_properties(wine_prefix PROPERTIES LABELS windows FIXTURES_SETUP wine_prefix)
-endif()
-
 add_test(NAME windows_zip
   COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/check_zip.sh ${CMAKE_CPACK_COMMAND}
           ${PROJECT_BINARY_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR})
-set_tests_properties(windows_zip PROPERTIES LABELS windows FIXTURES_REQUIRED wine_prefix)
+set_tests_properties(windows_zip PROPERTIES LABELS windows)
 
 add_test(NAME windows_in_tmux
   COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/check_in_tmux.sh $<TARGET_FILE:veltmora>
           ${CMAKE_CROSSCOMPILING_EMULATOR})
-set_tests_properties(windows_in_tmux PROPERTIES LABELS "windows;terminal" SKIP_RETURN_CODE 77
-                                                FIXTURES_REQUIRED wine_prefix)
+set_tests_properties(windows_in_tmux PROPERTIES LABELS "windows;terminal" SKIP_RETURN_CODE 77)
