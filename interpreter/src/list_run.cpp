@@ -105,19 +105,23 @@ class Progress {
 
 }  // namespace
 
+std::string plan_text(const RenamePlan& plan, const std::string& cwd, const PlanColours& colours) {
+  std::string text;
+  for (const PlanStep& step : plan.steps) {
+    const std::string& directory = plan.directories[step.directory].path;
+    text += colours.old_name + shown_name(directory, cwd, step.from) + colours.plain;
+    text += " -> ";
+    text += colours.new_name + printable(step.to) + colours.plain;
+    if (step.to_temporary) text += " (Zwischenname)";
+    text += '\n';
+  }
+  text += files(plan.files) + (plan.files == 1 ? " würde umbenannt\n" : " würden umbenannt\n");
+  return text;
+}
+
 int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRunOptions& options) {
   if (options.dry_run) {
-    std::string text;
-    for (const PlanStep& step : plan.steps) {
-      const std::string& directory = plan.directories[step.directory].path;
-      text += shown_name(directory, cwd, step.from);
-      text += " -> ";
-      text += printable(step.to);
-      if (step.to_temporary) text += " (Zwischenname)";
-      text += '\n';
-    }
-    text += files(plan.files) + (plan.files == 1 ? " würde umbenannt\n" : " würden umbenannt\n");
-    show(text);
+    show(plan_text(plan, cwd));
     return list_exit::done;
   }
 
