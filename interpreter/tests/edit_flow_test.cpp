@@ -38,13 +38,22 @@ class EditFlow : public ::testing::Test {
       tools_.write("edit" + std::to_string(i + 1), edits[i]);
     tools_.write("editor",
                  "#!/bin/sh\n"
-                 "n=$(($(cat '" + tools_.file("rounds") + "' 2>/dev/null || echo 0) + 1))\n"
-                 "echo $n > '" + tools_.file("rounds") + "'\n"
-                 "cp \"$1\" '" + tools_.file("seen") + "'$n.new\n"
-                 "mv '" + tools_.file("seen") + "'$n.new '" + tools_.file("seen") + "'$n\n"
-                 "[ -f '" + tools_.file("edit") + "'$n ] && cp '" + tools_.file("edit") +
-                 "'$n \"$1\"\n"
-                 "exit 0\n");
+                 "n=$(($(cat '" +
+                     tools_.file("rounds") +
+                     "' 2>/dev/null || echo 0) + 1))\n"
+                     "echo $n > '" +
+                     tools_.file("rounds") +
+                     "'\n"
+                     "cp \"$1\" '" +
+                     tools_.file("seen") +
+                     "'$n.new\n"
+                     "mv '" +
+                     tools_.file("seen") + "'$n.new '" + tools_.file("seen") +
+                     "'$n\n"
+                     "[ -f '" +
+                     tools_.file("edit") + "'$n ] && cp '" + tools_.file("edit") +
+                     "'$n \"$1\"\n"
+                     "exit 0\n");
     ::chmod(tools_.file("editor").c_str(), 0755);
   }
 
@@ -176,7 +185,7 @@ TEST_F(EditFlow, ALongPlanGoesThroughThePagerAndColoursFollowNoColor) {
   }
   prepare_edits({list});
   tools_.write("pager", "#!/bin/sh\ncat > '" + tools_.file("paged.new") + "'\nmv '" +
-                           tools_.file("paged.new") + "' '" + tools_.file("paged") + "'\n");
+                            tools_.file("paged.new") + "' '" + tools_.file("paged") + "'\n");
   ::chmod(tools_.file("pager").c_str(), 0755);
   TmuxPane pane(80, 24, dir_.path());
   start(pane, "PAGER=" + tools_.file("pager"));
