@@ -13,6 +13,7 @@
 
 #include "list_file.h"
 #include "list_run.h"
+#include "name_charset.h"
 #include "output.h"
 #include "plan_colours.h"
 #include "platform/locale_charset.h"
@@ -152,6 +153,8 @@ int run_edit_flow(const std::string& list_path, const std::string& cwd) {
       return 1;
     }
     RenamePlan plan = check_rename_plan(list, cwd);
+    for (const ListProblem& warning : charset_warnings(list))
+      say("Zeile " + std::to_string(warning.line) + ": " + warning.message);
     const std::vector<ListProblem> problems = all_problems(list, plan);
     if (!problems.empty()) {
       for (const ListProblem& problem : problems)

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "dos_path.h"
+#include "name_charset.h"
 #include "output.h"
 #include "platform/locale_charset.h"
 #include "printable.h"
@@ -276,6 +277,7 @@ int run_rename_list(const RenameList& list, const std::string& cwd, const ListRu
     say("Nichts umbenannt");
     return list_exit::refused;
   }
+  for (const ListProblem& warning : charset_warnings(list)) say_at(warning.line, warning.message);
   if (!list.problems.empty() || !plan.problems.empty()) {
     std::vector<ListProblem> problems = list.problems;
     problems.insert(problems.end(), plan.problems.begin(), plan.problems.end());
