@@ -128,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"linux_path",
                  {"../photos/*.jpg"},
                  "Hinweis: ../photos/*.jpg ist ein Linux-Pfad; dir liest den Teil ab / als "
-                 "Schalter. Stattdessen: cd '../photos' && veltmora '*.jpg'"}),
+                 "Schalter. Stattdessen: cd '../photos' && veltmora '*.jpg'"},
+        HintCase{"an_option_in_the_current_directory",
+                 {"./--help"},
+                 "Stattdessen: veltmora '.\\--help'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

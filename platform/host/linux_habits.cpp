@@ -103,9 +103,15 @@ std::optional<std::string> command_line_hint(const std::vector<std::string>& arg
     const std::size_t slash = argument.find_last_of('/');
     const std::string directory = slash == 0 ? "/" : argument.substr(0, slash);
     const std::string pattern = slash + 1 < argument.size() ? argument.substr(slash + 1) : "*";
+    // In the current directory no cd is needed; a DOS path keeps an option's
+    // name a pattern.
+    const std::string instead =
+        directory != "." ? "cd " + single_quoted(shown(directory)) + " && veltmora " +
+                               single_quoted(shown(pattern))
+        : convention_answer({pattern}) ? "veltmora " + single_quoted(".\\" + shown(pattern))
+                                       : "veltmora " + single_quoted(shown(pattern));
     return "Hinweis: " + shown(argument) +
-           " ist ein Linux-Pfad; dir liest den Teil ab / als Schalter. Stattdessen: cd " +
-           single_quoted(shown(directory)) + " && veltmora " + single_quoted(shown(pattern));
+           " ist ein Linux-Pfad; dir liest den Teil ab / als Schalter. Stattdessen: " + instead;
   }
   return std::nullopt;
 }
