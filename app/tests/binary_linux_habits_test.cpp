@@ -94,6 +94,25 @@ TEST(BinaryKeptList, ASecondRunKeepsTheEditedListAsideAndChangesNothingElseItSho
   EXPECT_EQ(directory.read("veltmora.aus~2"), other);
 }
 
+TEST(BinaryKeptList, WithNoNameLeftForTheEditNothingIsCut) {
+  TempDirectory directory;
+  directory.write("a.txt", "a");
+  directory.write("veltmora.out", "");
+  const std::string edit = "ren \"a.txt\" \"b.txt\"\r\n";
+  directory.write("veltmora.aus", edit);
+  for (int number = 1; number <= 99; ++number)
+    directory.write("veltmora.aus~" + (number == 1 ? std::string() : std::to_string(number)),
+                    "an earlier edit " + std::to_string(number));
+  const ChildResult result = run_program(directory, {"*.txt"});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_NE(result.standard_output.find("Pfad-/Datei-Zugriffsfehler in Zeile"), std::string::npos)
+      << result.standard_output;
+  EXPECT_NE(result.standard_error.find("veltmora.aus ist bearbeitet und lie"), std::string::npos)
+      << result.standard_error;
+  EXPECT_EQ(directory.read("veltmora.aus"), edit);
+  EXPECT_EQ(directory.read("veltmora.aus~99"), "an earlier edit 99");
+}
+
 struct HintCase {
   const char* name;
   std::vector<std::string> arguments;

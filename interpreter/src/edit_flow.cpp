@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -47,8 +48,12 @@ std::optional<std::string> read_whole(const std::string& path) {
 }
 
 // The list written anew beside itself and renamed into place, so that a
-// cut never leaves half of the user's edit; its permissions stay.
-bool write_whole(const std::string& path, std::string_view bytes) {
+// cut never leaves half of the user's edit; its permissions stay, and a
+// list reached through a symbolic link stays the link's target.
+bool write_whole(const std::string& list_path, std::string_view bytes) {
+  char* resolved = ::realpath(list_path.c_str(), nullptr);
+  const std::string path = resolved != nullptr ? resolved : list_path;
+  std::free(resolved);
   struct stat info {};
   const mode_t mode = ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0644;
   std::string temporary = path + ".XXXXXX";
