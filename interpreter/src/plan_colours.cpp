@@ -30,8 +30,10 @@ PlanColours terminal_colours(int fd) {
     return {};
   int error = 0;
   if (setupterm(term, fd, &error) != OK) return {};
+  // The original colour pair ends a colour; sgr0 may hold more than SGR
+  // (a shift-in on some terminals), which a pager would show as text.
   const std::string foreground = capability("setaf");
-  const std::string plain = capability("sgr0");
+  const std::string plain = capability("op");
   if (foreground.empty() || plain.empty()) return {};
   PlanColours colours;
   colours.old_name = tiparm(foreground.c_str(), red);
