@@ -1,55 +1,72 @@
 #include "app/list_forms.h"
 
-#include <initializer_list>
+#include <array>
 #include <string>
 
 namespace app {
 
 namespace {
 
-// The line that the list's form makes of the name.
-using Form = std::string (*)(std::string_view name);
+// A list's line: the name's copies with fixed text before, between and after them.
+struct Form {
+  std::string_view before;
+  std::array<std::string_view, 2> between;
+  std::size_t copies;
+  std::string_view after;
+};
 
-// The name's copies with the fixed text around them.
-std::string joined(std::initializer_list<std::string_view> pieces) {
-  std::string line;
-  for (std::string_view piece : pieces) line.append(piece);
-  return line;
+constexpr Form aus_form{"ren \"", {"\" \""}, 2, "\"\r\n"};
+constexpr Form aur_form{"ren \"", {"\" - \"", "\" \""}, 3, "\"\r\n"};
+constexpr Form aut_form{"exe \"", {}, 1, "\"\r\n"};
+
+std::size_t fixed_size(const Form& form) {
+  std::size_t size = form.before.size() + form.after.size();
+  for (std::size_t i = 0; i + 1 < form.copies; ++i) size += form.between[i].size();
+  return size;
 }
 
-std::string aus_line(std::string_view x) { return joined({"ren \"", x, "\" \"", x, "\"\r\n"}); }
-
-std::string aur_line(std::string_view x) {
-  return joined({"ren \"", x, "\" - \"", x, "\" \"", x, "\"\r\n"});
+std::string line_of(const Form& form, std::string_view name) {
+  std::string line(form.before);
+  line.append(name);
+  for (std::size_t i = 0; i + 1 < form.copies; ++i) line.append(form.between[i]).append(name);
+  return line.append(form.after);
 }
 
-std::string aut_line(std::string_view x) { return joined({"exe \"", x, "\"\r\n"}); }
-
-constexpr std::size_t name_start = 5;
-
-// Every form holds its name after its first five bytes ("ren \"", "exe \""), the name once or
-// several times with fixed text between: the line's length tells the name's.
-bool is_line_of(std::string_view line, Form form, std::size_t copies) {
-  const std::size_t fixed = form("").size();
-  if (line.size() < fixed || (line.size() - fixed) % copies != 0) return false;
-  const std::size_t name_size = (line.size() - fixed) / copies;
-  return form(line.substr(name_start, name_size)) == line;
+// The line's length tells the name's; the line is read in place, as lists
+// of a million lines are read on every run.
+bool is_line_of(std::string_view line, const Form& form) {
+  const std::size_t fixed = fixed_size(form);
+  if (line.size() < fixed || (line.size() - fixed) % form.copies != 0) return false;
+  const std::size_t name_size = (line.size() - fixed) / form.copies;
+  if (!line.starts_with(form.before)) return false;
+  line.remove_prefix(form.before.size());
+  const std::string_view name = line.substr(0, name_size);
+  line.remove_prefix(name_size);
+  for (std::size_t i = 0; i + 1 < form.copies; ++i) {
+    if (!line.starts_with(form.between[i])) return false;
+    line.remove_prefix(form.between[i].size());
+    if (line.substr(0, name_size) != name) return false;
+    line.remove_prefix(name_size);
+  }
+  return line == form.after;
 }
 
 // A cut line: its name is taken to end at its first quote, as it does for
 // every name without one; a cut line with a quote in its name counts as an edit.
-bool is_cut_line_of(std::string_view piece, Form form) {
-  if (piece.size() <= name_start) return form("").starts_with(piece);
+bool is_cut_line_of(std::string_view piece, const Form& form) {
+  const std::size_t name_start = form.before.size();
+  if (piece.size() <= name_start) return form.before.starts_with(piece);
   const std::size_t quote = piece.find('"', name_start);
-  if (quote == std::string_view::npos) return form(piece.substr(name_start)).starts_with(piece);
-  return form(piece.substr(name_start, quote - name_start)).starts_with(piece);
+  const std::size_t name_size =
+      quote == std::string_view::npos ? piece.size() - name_start : quote - name_start;
+  return line_of(form, piece.substr(name_start, name_size)).starts_with(piece);
 }
 
-bool as_written(std::string_view bytes, Form form, std::size_t copies) {
+bool as_written(std::string_view bytes, const Form& form) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find("\r\n");
     if (end == std::string_view::npos) return is_cut_line_of(bytes, form);
-    if (!is_line_of(bytes.substr(0, end + 2), form, copies)) return false;
+    if (!is_line_of(bytes.substr(0, end + 2), form)) return false;
     bytes.remove_prefix(end + 2);
   }
   return true;
@@ -57,8 +74,8 @@ bool as_written(std::string_view bytes, Form form, std::size_t copies) {
 
 }  // namespace
 
-bool as_written_aus(std::string_view bytes) { return as_written(bytes, aus_line, 2); }
-bool as_written_aur(std::string_view bytes) { return as_written(bytes, aur_line, 3); }
-bool as_written_aut(std::string_view bytes) { return as_written(bytes, aut_line, 1); }
+bool as_written_aus(std::string_view bytes) { return as_written(bytes, aus_form); }
+bool as_written_aur(std::string_view bytes) { return as_written(bytes, aur_form); }
+bool as_written_aut(std::string_view bytes) { return as_written(bytes, aut_form); }
 
 }  // namespace app
