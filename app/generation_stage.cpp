@@ -2,9 +2,13 @@
 
 #include <string_view>
 
+#include "app/list_forms.h"
+#include "platform/kept_list.h"
 #include "runtime/console.h"
 #include "runtime/file_layer.h"
 #include "runtime/interruption_poll.h"
+#include "runtime/raise_error.h"
+#include "runtime/report_code.h"
 #include "runtime/text.h"
 
 namespace app {
@@ -26,6 +30,12 @@ void run_generation_stage(RunVariables& variables) {
   float& file_count = variables.file_count;
   interruption_poll();
   runtime::open_for_reading(listing_file, "veltmora.out");
+  interruption_poll();
+  // A list the user edited is kept aside before it is cut to nothing.
+  if (!platform::keep_edited_list("veltmora.aur", as_written_aur) ||
+      !platform::keep_edited_list("veltmora.aus", as_written_aus) ||
+      !platform::keep_edited_list("veltmora.aut", as_written_aut))
+    runtime::raise_error(runtime::error::path_file_access_error);
   interruption_poll();
   runtime::open_for_writing(aur_list, "veltmora.aur");
   runtime::open_for_writing(aus_list, "veltmora.aus");

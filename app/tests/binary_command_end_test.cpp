@@ -178,6 +178,10 @@ TEST(BinaryOneRunPerDirectory, ASecondRunIsRefusedBeforeItTouchesAnyFile) {
   test_support::ChildResult refused = test_support::run_child(VELTMORA_BINARY, second);
   EXPECT_EQ(refused.exit_status, 1) << refused.standard_output;
   EXPECT_TRUE(reports(refused, "Zugriff nicht gestattet")) << refused.standard_output;
+  EXPECT_NE(refused.standard_error.find("Hinweis: In diesem Verzeichnis arbeitet gerade ein "
+                                        "anderer Lauf"),
+            std::string::npos)
+      << refused.standard_error;
   EXPECT_EQ(directory.read("veltmora.out"), "old.txt\r\n");
   expect_earlier_lists(directory);
 

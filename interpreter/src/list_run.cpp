@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "dos_path.h"
+#include "name_charset.h"
 #include "output.h"
 #include "platform/locale_charset.h"
 #include "printable.h"
@@ -105,19 +106,23 @@ class Progress {
 
 }  // namespace
 
+std::string plan_text(const RenamePlan& plan, const std::string& cwd, const PlanColours& colours) {
+  std::string text;
+  for (const PlanStep& step : plan.steps) {
+    const std::string& directory = plan.directories[step.directory].path;
+    text += colours.old_name + shown_name(directory, cwd, step.from) + colours.plain;
+    text += " -> ";
+    text += colours.new_name + printable(step.to) + colours.plain;
+    if (step.to_temporary) text += " (Zwischenname)";
+    text += '\n';
+  }
+  text += files(plan.files) + (plan.files == 1 ? " würde umbenannt\n" : " würden umbenannt\n");
+  return text;
+}
+
 int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRunOptions& options) {
   if (options.dry_run) {
-    std::string text;
-    for (const PlanStep& step : plan.steps) {
-      const std::string& directory = plan.directories[step.directory].path;
-      text += shown_name(directory, cwd, step.from);
-      text += " -> ";
-      text += printable(step.to);
-      if (step.to_temporary) text += " (Zwischenname)";
-      text += '\n';
-    }
-    text += files(plan.files) + (plan.files == 1 ? " würde umbenannt\n" : " würden umbenannt\n");
-    show(text);
+    show(plan_text(plan, cwd));
     return list_exit::done;
   }
 
@@ -272,6 +277,7 @@ int run_rename_list(const RenameList& list, const std::string& cwd, const ListRu
     say("Nichts umbenannt");
     return list_exit::refused;
   }
+  for (const ListProblem& warning : charset_warnings(list)) say_at(warning.line, warning.message);
   if (!list.problems.empty() || !plan.problems.empty()) {
     std::vector<ListProblem> problems = list.problems;
     problems.insert(problems.end(), plan.problems.begin(), plan.problems.end());

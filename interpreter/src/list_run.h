@@ -26,6 +26,17 @@ struct ListRunOptions {
 int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options,
                     DirectoryReadAhead* ahead = nullptr);
 
+// Terminal sequences that tell old names from new ones; none for plain text.
+struct PlanColours {
+  std::string old_name;
+  std::string new_name;
+  std::string plain;
+};
+
+// The dry run's plan: a line "old -> new" for each step, then the count.
+std::string plan_text(const RenamePlan& plan, const std::string& cwd,
+                      const PlanColours& colours = {});
+
 // The part after the check: the dry run's plan, or the undo list and then
 // each step in turn, every one of them no-clobber and identity-checked.
 int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRunOptions& options);

@@ -13,6 +13,7 @@
 
 #include "command_line.h"
 #include "dir_command.h"
+#include "edit_flow.h"
 #include "exit_codes.h"
 #include "list_file.h"
 #include "list_run.h"
@@ -28,9 +29,10 @@ namespace {
 using namespace veltmora::cmd;
 
 constexpr std::string_view help_text =
-    "Aufruf: veltmora-cmd /C dir [Muster ...] [Schalter ...] [>Datei]\n"
-    "        veltmora-cmd [--dry-run] /C ren ALT NEU\n"
+    "Aufruf: veltmora-cmd --edit LISTE\n"
     "        veltmora-cmd [--dry-run] LISTE\n"
+    "        veltmora-cmd [--dry-run] /C ren ALT NEU\n"
+    "        veltmora-cmd /C dir [Muster ...] [Schalter ...] [>Datei]\n"
     "        veltmora-cmd --help | --version\n"
     "\n"
     "Führt einen dir-Befehl aus, benennt eine Datei um, oder führt eine Liste von\n"
@@ -40,6 +42,8 @@ constexpr std::string_view help_text =
     "bis .u99); veltmora-cmd mit ihr stellt die alten Namen wieder her, auch nach\n"
     "einem Abbruch mitten im Lauf.\n"
     "\n"
+    "  --edit     öffnet LISTE im Editor ($VISUAL, $EDITOR, editor, vi), prüft sie,\n"
+    "             zeigt den Plan und benennt nach Rückfrage (J/N) um\n"
     "  --dry-run  zeigt den Plan und ändert nichts\n"
     "  --help     zeigt diese Hilfe\n"
     "  --version  zeigt die Version\n"
@@ -94,6 +98,14 @@ int run(int argc, char** argv) {
     const std::string_view text = std::string_view(argv[1]) == "--help" ? help_text : version_text;
     return write_all(STDOUT_FILENO, platform::in_locale_charset(text)) ? 0
                                                                        : exit_code::output_failed;
+  }
+  if (argc >= 2 && std::string_view(argv[1]) == "--edit") {
+    const auto cwd = current_directory();
+    if (argc != 3 || !cwd) {
+      say(argc != 3 ? "Aufruf: veltmora-cmd --edit LISTE" : "Aktuelles Verzeichnis nicht lesbar");
+      return list_exit::refused;
+    }
+    return run_edit_flow(argv[2], *cwd);
   }
   const bool dry_run = argc >= 2 && std::string_view(argv[1]) == "--dry-run";
   if (dry_run) {

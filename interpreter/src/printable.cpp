@@ -72,7 +72,7 @@ std::string escaped(std::string_view text, bool utf8) {
     }
     if (const char* name = named_escape(byte))
       shown += name;
-    else if (byte < 0x20 || byte == 0x7F || is_c1(byte))
+    else if (byte < 0x20 || byte == 0x7F || is_c1(byte) || (utf8 && byte >= 0x80))
       add_hex(shown, byte);
     else
       shown += text[i];
@@ -84,6 +84,16 @@ std::string escaped(std::string_view text, bool utf8) {
 }  // namespace
 
 std::string printable(std::string_view text) { return escaped(text, true); }
+
+bool is_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = byte < 0x80 ? 1 : utf8_sequence_length(text.substr(i));
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
 
 std::string printable_listing(std::string_view listing, bool utf8_terminal) {
   std::string shown;

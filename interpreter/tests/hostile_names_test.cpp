@@ -214,5 +214,25 @@ TEST(HostileTerminal, AListingOnATerminalShowsNamesEscapedAndAFileGetsTheBytes) 
                                    "\xC3\x9C.txt", "\xC3\xBC.txt"}));
 }
 
+// An editor that read the list as Latin-1 saves a new name typed as UTF-8
+// in Latin-1: the plan shows its bytes escaped, never raw for the terminal
+// to swallow, and the check warns. A name that was no UTF-8 before gets no
+// warning for staying so.
+TEST(HostileCharset, ANewNameOutsideTheLocalesCharacterSetIsEscapedAndWarnedOf) {
+  TempDirectory dir;
+  dir.write("\xC3\x84rger.jpg", "x");
+  dir.write("old\xE4.jpg", "y");
+  dir.write("veltmora.aus",
+            "ren \"\xC3\x84rger.jpg\" \"\xC4rger.jpg\"\r\nren \"old\xE4.jpg\" \"new\xE4.jpg\"\r\n");
+  const RunResult run =
+      run_interpreter(dir.path(), {"--dry-run", dir.file("veltmora.aus")}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("\xC3\x84rger.jpg -> \\xC4rger.jpg\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("old\\xE4.jpg -> new\\xE4.jpg\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err,
+            "veltmora-cmd: Zeile 1: Warnung: Neuer Name nicht in UTF-8, der alte schon - "
+            "\\xC4rger.jpg\n");
+}
+
 }  // namespace
 }  // namespace veltmora::cmd

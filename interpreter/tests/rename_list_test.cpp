@@ -137,10 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"`touch pwned`;x", "2"},
                                 {"%COMSPEC% & touch pwned | y > z", "3"}}},
                       PlanCase{"code page and UTF-8 bytes",
-                               {{"\x84\x94\x81\xE1.txt", "1"}, {"gr\xC3\xBC\xC3\x9F", "2"}},
+                               {{"\x84\x94\x81\xE1.txt", "1"}, {"\xE2\x82\xAC\xFF", "2"}},
                                {"ren \"\x84\x94\x81\xE1.txt\" \"\x8E\x99\x9A.TXT\"",
-                                "ren gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\xFF"},
-                               {{"\x8E\x99\x9A.TXT", "1"}, {"\xE2\x82\xAC\xFF", "2"}}}),
+                                "ren \xE2\x82\xAC\xFF gr\xC3\xBC\xC3\x9F"},
+                               {{"\x8E\x99\x9A.TXT", "1"}, {"gr\xC3\xBC\xC3\x9F", "2"}}}),
     [](const auto& info) {
       std::string name;
       for (const char c : info.param.name)

@@ -14,6 +14,7 @@
 #include "platform/host/background_writes.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/held_output.h"
+#include "platform/host/run_notes.h"
 #include "platform/linux_files.h"
 
 namespace platform {
@@ -74,7 +75,11 @@ FileStamp file_stamp(const char* name) {
 }
 
 // The descriptor stays open, and the lock held, until the process ends.
-bool lock_current_directory() { return lock_linux_directory(working_directory()) != -1; }
+bool lock_current_directory() {
+  if (lock_linux_directory(working_directory()) != -1) return true;
+  host::note_directory_in_use();
+  return false;
+}
 
 DosAnswer dos_close_file(uint16_t handle) {
   host::write_out_held_output();

@@ -1,6 +1,7 @@
 #include "platform/host/host_start.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -10,8 +11,11 @@
 #include "platform/host/code_page.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/keyboard_reader.h"
+#include "platform/host/linux_habits.h"
+#include "platform/host/run_notes.h"
 #include "platform/host/terminal.h"
 #include "platform/keyboard_bios.h"
+#include "platform/locale_charset.h"
 #include "platform/machine_boot.h"
 #include "platform/machine_start.h"
 #include "platform/memory_model.h"
@@ -57,6 +61,15 @@ void start_host(int argc, char** argv, char** envp) {
 
   MachineAtBoot machine;
   machine.arguments.assign(argv + std::min(argc, 1), argv + argc);
+  // Answered before the machine starts: nothing in the directory is made,
+  // changed or locked.
+  if (const auto answer = convention_answer(machine.arguments)) {
+    const std::string text = in_locale_charset(*answer);
+    const bool written =
+        ::write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(written ? 0 : 1);
+  }
+  if (auto hint = command_line_hint(machine.arguments)) note_failure_hint(std::move(*hint));
   for (char** variable = envp; variable && *variable; ++variable)
     machine.environment.emplace_back(*variable);
   add_bundled_interpreter(machine.environment);

@@ -25,7 +25,8 @@ struct MachineState {
   std::vector<FileFault> file_faults;
   std::vector<FileCallRecord> file_calls;
   std::string current_directory;
-  int directory_lock = -1;  // the descriptor that holds it, closed at the next boot
+  int directory_lock = -1;             // the descriptor that holds it, closed at the next boot
+  std::vector<std::string> run_notes;  // what the host would say on standard error after the run
 
   ExecScript exec_script;
   uint16_t return_code = 0;  // of the last program run, until DOS 4Dh takes it
