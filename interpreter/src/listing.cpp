@@ -14,7 +14,6 @@ std::uint64_t Listing::add_name(std::string_view name) {
   const std::uint64_t offset = ((name_blocks_.size() - 1) << block_bits) | block_fill_;
   std::memcpy(name_blocks_.back().get() + block_fill_, name.data(), name.size());
   block_fill_ = std::min(block_fill_ + name.size(), block_size);
-  names_size_ += name.size();
   return offset;
 }
 

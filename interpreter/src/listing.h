@@ -47,15 +47,12 @@ class Listing {
     return {block + (entry.name_offset & (block_size - 1)), entry.name_length};
   }
 
-  std::size_t names_size() const { return names_size_; }
-
  private:
   static constexpr unsigned block_bits = 20;
   static constexpr std::uint64_t block_size = std::uint64_t{1} << block_bits;
 
   std::vector<std::unique_ptr<char[]>> name_blocks_;
   std::uint64_t block_fill_ = block_size;  // of the last block
-  std::size_t names_size_ = 0;
 };
 
 }  // namespace veltmora::cmd

@@ -1,6 +1,7 @@
 #include "platform/host/keyboard_reader.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -277,6 +278,7 @@ void honour_suspension() {
 void keep_reading(int tty);
 
 void read_keyboard() {
+  pthread_setname_np(pthread_self(), keyboard_reader_thread_name);
   keep_reading(terminal_descriptor());
   std::lock_guard<std::mutex> lock(state_mutex);
   reader_running = false;
@@ -373,7 +375,6 @@ void resume_keyboard() {
 }
 
 bool termination_signal_received() { return termination_signal != 0; }
-bool hangup_received() { return hangup != 0; }
 bool keyboard_can_deliver() {
   return (terminal_in_use() || stopping.load()) && !tty_gone.load() && hangup == 0;
 }

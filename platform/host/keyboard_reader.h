@@ -5,6 +5,9 @@
 // SIGTERM and SIGHUP turned into Ctrl+Break.
 namespace platform::host {
 
+// The reader thread's name, as /proc and debuggers show it.
+inline constexpr char keyboard_reader_thread_name[] = "veltmora-keys";
+
 // Puts the terminal into raw mode for the run and starts the reader; the
 // signals are taken even without a terminal. False when Linux has no room
 // for the reader's thread; the terminal then keeps its modes.
@@ -21,8 +24,6 @@ void resume_keyboard();
 
 // A termination signal (SIGINT, SIGTERM, SIGHUP) has come.
 bool termination_signal_received();
-// SIGHUP has come: the terminal is gone and no key will come from it.
-bool hangup_received();
 // Keys can still come from the terminal.
 bool keyboard_can_deliver();
 

@@ -83,6 +83,4 @@ void press_when_screen_shows(const std::string& text, const std::vector<Key>& ke
 
 const KeyboardRecord& keyboard_record() { return state.keyboard_record; }
 
-int batches_left() { return static_cast<int>(state.waiting_batches.size()); }
-
 }  // namespace platform::sim

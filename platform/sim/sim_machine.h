@@ -166,7 +166,4 @@ struct KeyboardRecord {
 };
 const KeyboardRecord& keyboard_record();
 
-// Batches the script still holds for waits.
-int batches_left();
-
 }  // namespace platform::sim

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/host/keyboard_reader.h"
 #include "tests/support/process_state.h"
 
 namespace test_support {
@@ -53,15 +54,7 @@ HeldStill::HeldStill(pid_t pid) : pid_(pid) {
 
 HeldStill::~HeldStill() { ::kill(pid_, SIGCONT); }
 
-long long HeldStill::bytes_read() const {
-  std::ifstream in("/proc/" + std::to_string(pid_) + "/io");
-  for (std::string key; in >> key;) {
-    long long value = 0;
-    in >> value;
-    if (key == "rchar:") return value;
-  }
-  return -1;
-}
+long long HeldStill::bytes_read() const { return bytes_read_by(pid_); }
 
 MainThreadHeld::MainThreadHeld(pid_t pid) : pid_(pid) {
   if (::ptrace(PTRACE_SEIZE, pid_, nullptr, nullptr) != 0) return;
@@ -87,11 +80,13 @@ std::string key_between(pid_t pid, long long from, long long until,
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   MainThreadHeld held(pid);
   if (!held.held()) return "the program ended first, or cannot be traced";
-  const long long before = bytes_read_by(pid);
-  if (before >= until) return "the program was past " + std::to_string(until) + " bytes";
+  if (bytes_read_by(pid) >= until) return "the program was past " + std::to_string(until) + " bytes";
+  // The key is in once the key reader's own thread has read a byte; the
+  // process's count would rise with any other thread's read too.
+  const long long before = bytes_read_by_thread(pid, platform::host::keyboard_reader_thread_name);
+  if (before < 0) return "the program has no key reader";
   press();
-  // Only the key reader reads now: the key is in once it has read a byte.
-  while (bytes_read_by(pid) == before) {
+  while (bytes_read_by_thread(pid, platform::host::keyboard_reader_thread_name) == before) {
     if (std::chrono::steady_clock::now() > deadline) return "the key reader never read the key";
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }

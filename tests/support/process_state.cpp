@@ -1,5 +1,6 @@
 #include "tests/support/process_state.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -34,6 +35,18 @@ bool is_running(pid_t pid) {
 
 long long bytes_read_by(pid_t pid) {
   return value_in("/proc/" + std::to_string(pid) + "/io", "rchar:");
+}
+
+long long bytes_read_by_thread(pid_t pid, std::string_view name) {
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string thread_name;
+    if (std::getline(comm, thread_name) && thread_name == name)
+      return value_in((task.path() / "io").string(), "rchar:");
+  }
+  return -1;
 }
 
 long long sleeps_of(pid_t pid) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <string_view>
 
 namespace test_support {
 
@@ -15,6 +16,10 @@ bool is_running(pid_t pid);
 // The bytes it has read so far, from every file and the terminal (rchar in
 // /proc/PID/io); -1 once it has ended.
 long long bytes_read_by(pid_t pid);
+
+// The bytes its thread of that name has read so far (rchar in
+// /proc/PID/task/TID/io); -1 when no such thread runs.
+long long bytes_read_by_thread(pid_t pid, std::string_view name);
 
 // How often its main thread has gone to sleep of itself
 // (voluntary_ctxt_switches); -1 once it has ended. A program waiting for a
