@@ -1,8 +1,8 @@
 #include "platform/host/keyboard_reader.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 

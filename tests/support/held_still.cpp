@@ -80,7 +80,8 @@ std::string key_between(pid_t pid, long long from, long long until,
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   MainThreadHeld held(pid);
   if (!held.held()) return "the program ended first, or cannot be traced";
-  if (bytes_read_by(pid) >= until) return "the program was past " + std::to_string(until) + " bytes";
+  if (bytes_read_by(pid) >= until)
+    return "the program was past " + std::to_string(until) + " bytes";
   // The key is in once the key reader's own thread has read a byte; the
   // process's count would rise with any other thread's read too.
   const long long before = bytes_read_by_thread(pid, platform::host::keyboard_reader_thread_name);
