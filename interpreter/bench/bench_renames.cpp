@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "directory_read_ahead.h"
 #include "list_file.h"
 #include "rename_plan.h"
 
@@ -138,12 +137,8 @@ int main(int argc, char** argv) {
   std::size_t steps = 0;
   for (int run = 0; run < runs; ++run) {
     const auto start = clock_type::now();
-    // As the program does it: the directory read beside the rest of the list.
-    veltmora::cmd::DirectoryReadAhead ahead;
-    const veltmora::cmd::RenameList list = veltmora::cmd::read_rename_list(
-        long_list,
-        [&](std::string_view source, std::size_t most) { ahead.start(source, many, most); });
-    const veltmora::cmd::RenamePlan plan = veltmora::cmd::check_rename_plan(list, many, &ahead);
+    const veltmora::cmd::RenameList list = veltmora::cmd::read_rename_list(long_list);
+    const veltmora::cmd::RenamePlan plan = veltmora::cmd::check_rename_plan(list, many);
     checks.push_back(seconds_since(start));
     steps = plan.steps.size();
   }

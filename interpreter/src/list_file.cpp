@@ -143,7 +143,7 @@ class NameKeeper {
 
 }  // namespace
 
-RenameList read_rename_list(std::string_view bytes, const FirstRename& first) {
+RenameList read_rename_list(std::string_view bytes) {
   if (const std::size_t end_mark = bytes.find('\x1A'); end_mark != std::string_view::npos)
     bytes = bytes.substr(0, end_mark);
   RenameList list;
@@ -185,7 +185,6 @@ RenameList read_rename_list(std::string_view bytes, const FirstRename& first) {
       continue;
     }
     if (reading.source != reading.target) {
-      if (list.renames.empty() && !list.undo && first) first(reading.source, lines);
       list.renames.push_back(
           {number, names.keep(reading.source), names.keep(reading.target), identity});
     }

@@ -45,15 +45,9 @@ struct RenameList {
 // The first line of every undo list; it tells the runner how to read the rest.
 inline constexpr std::string_view undo_list_marker = "rem veltmora-cmd Rückgängig-Liste";
 
-// Told the old name of a list's first rename as soon as it is read, and how
-// many renames the list can hold at most, so that its directory can be read
-// meanwhile.
-using FirstRename = std::function<void(std::string_view source, std::size_t most)>;
-
-// Pure but for `first`: reads the bytes of a list file. Lines end in LF or
-// CR LF, 1Ah ends the file. A rename whose two names are the same bytes is
-// left out. An undo list tells `first` nothing, as it is never checked.
-RenameList read_rename_list(std::string_view bytes, const FirstRename& first = {});
+// Pure: reads the bytes of a list file. Lines end in LF or CR LF, 1Ah ends
+// the file. A rename whose two names are the same bytes is left out.
+RenameList read_rename_list(std::string_view bytes);
 
 // One line of the form `ren A B`, as after /C. Empty when the line is not a
 // ren or rename command at all, so that it goes to the dir command instead.

@@ -254,8 +254,7 @@ int run_undo(const RenameList& list, const ListRunOptions& options) {
 
 }  // namespace
 
-int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options,
-                    DirectoryReadAhead* ahead) {
+int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options) {
   catch_stop_signals();
   if (list.undo) {
     if (!list.problems.empty()) {
@@ -266,7 +265,7 @@ int run_rename_list(const RenameList& list, const std::string& cwd, const ListRu
   }
   RenamePlan plan;
   try {
-    plan = check_rename_plan(list, cwd, ahead);
+    plan = check_rename_plan(list, cwd);
   } catch (const std::bad_alloc&) {
     say("Speicherkapazität reicht nicht aus");
     say("Nichts umbenannt");
@@ -317,22 +316,11 @@ int run_list_file(const std::string& path, const std::string& cwd, bool dry_run)
     say("Liste nicht lesbar - " + printable(path) + ": " + error_text(error));
     return list_exit::refused;
   }
-  DirectoryReadAhead ahead;
-  RenameList list;
-  try {
-    list = read_rename_list(
-        bytes, [&](std::string_view source, std::size_t most) { ahead.start(source, cwd, most); });
-  } catch (const std::bad_alloc&) {
-    // Short of memory while the directory was read beside: without it, as
-    // though nothing had been read ahead.
-    if (!ahead.started()) throw;
-    ahead.drop();
-    list = read_rename_list(bytes);
-  }
+  const RenameList list = read_rename_list(bytes);
   // The list keeps its names in a block of its own; the file's text goes
   // before the check fills memory.
   std::string().swap(bytes);
-  return run_rename_list(list, cwd, {dry_run, path}, &ahead);
+  return run_rename_list(list, cwd, {dry_run, path});
 }
 
 }  // namespace veltmora::cmd

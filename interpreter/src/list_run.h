@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "directory_read_ahead.h"
 #include "list_file.h"
 #include "rename_plan.h"
 
@@ -22,9 +21,7 @@ struct ListRunOptions {
 
 // Checks the whole list and carries it out, with messages on standard error
 // and the plan or the summary on standard output. Returns the exit status.
-// The check takes over what `ahead` has read.
-int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options,
-                    DirectoryReadAhead* ahead = nullptr);
+int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options);
 
 // The part after the check: the dry run's plan, or the undo list and then
 // each step in turn, every one of them no-clobber and identity-checked.

@@ -118,8 +118,7 @@ struct Workspace {
 
 class Checker {
  public:
-  Checker(const RenameList& list, const std::string& cwd, DirectoryReadAhead* ahead)
-      : list_(list), cwd_(cwd), ahead_(ahead) {}
+  Checker(const RenameList& list, const std::string& cwd) : list_(list), cwd_(cwd) {}
 
   RenamePlan run() {
     entries_ = reserve_in_huge_pages<Entry>(list_.renames.size());
@@ -140,7 +139,7 @@ class Checker {
   void take_sources() {
     const std::vector<ListRename>& renames = list_.renames;
     // The names' hashes need no directory, so they are made before the first
-    // one is read (or while it is still being read ahead), each once.
+    // one is read, each once.
     std::vector<NameHashes> hashes = reserve_in_huge_pages<NameHashes>(renames.size());
     for (const ListRename& rename : renames)
       hashes.push_back({DirectorySnapshot::hash(place_of(rename.source).name),
@@ -216,11 +215,7 @@ class Checker {
     std::free(real);
     Workspace work;
     work.path_fits = fits_undo_list(real_path);
-    std::optional<DirectorySnapshot> early;
-    if (ahead_ != nullptr) early = std::exchange(ahead_, nullptr)->take(identity);
-    if (early) {
-      work.snapshot = std::move(*early);
-    } else if (!work.snapshot.read(fd, list_.renames.size())) {
+    if (!work.snapshot.read(fd, list_.renames.size())) {
       // Each new name here renames a name here, so the names at most double.
       ::close(fd);
       return no_index;
@@ -241,10 +236,6 @@ class Checker {
   }
 
   std::uint32_t directory_of_text(std::string_view parent_text, const DosPath* path) {
-    // The thread reading ahead may still be looking its path up: the
-    // case-blind look-ups share what they keep of the directory read last,
-    // so none runs beside it. And its descriptors are closed by then.
-    if (ahead_ != nullptr) ahead_->wait();
     const auto [slot, inserted] =
         directory_by_text_.try_emplace(std::string(parent_text), no_index);
     if (!inserted) return slot->second;
@@ -595,7 +586,6 @@ class Checker {
 
   const RenameList& list_;
   const std::string& cwd_;
-  DirectoryReadAhead* ahead_;  // until the first directory is read
   RenamePlan plan_;
   std::vector<Workspace> work_;
   std::vector<Entry> entries_;
@@ -617,8 +607,7 @@ class Checker {
 
 }  // namespace
 
-RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd,
-                             DirectoryReadAhead* ahead) {
+RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd) {
   // Each directory stays open for the run; a list from a large /s listing
   // names many of them.
   rlimit files{};
@@ -626,7 +615,7 @@ RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd,
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
   }
-  return Checker(list, cwd, ahead).run();
+  return Checker(list, cwd).run();
 }
 
 }  // namespace veltmora::cmd
