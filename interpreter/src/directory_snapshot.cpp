@@ -220,25 +220,6 @@ DirectorySnapshot::Name& DirectorySnapshot::name(Text kept, std::uint32_t hash) 
   return slot.name;
 }
 
-DirectorySnapshot::Name* DirectorySnapshot::name_in_part(Text kept, std::uint32_t hash,
-                                                         std::size_t parts, std::size_t& added) {
-  const std::size_t size = slots_.size();
-  std::size_t at = home(hash, size);
-  const std::size_t end =
-      ((at * parts / size + 1) * size + parts - 1) / parts;  // the next range's first slot
-  const std::string_view spelling = text(kept);
-  for (; at < end; ++at) {
-    Slot& slot = slots_[at];
-    if (slot.key == no_index) {
-      slot = {hash, kept.at, {}};
-      ++added;
-      return &slot.name;
-    }
-    if (slot.hash == hash && matches(slot.key, spelling)) return &slot.name;
-  }
-  return nullptr;
-}
-
 std::uint32_t DirectorySnapshot::find(std::string_view name, std::uint32_t hash) const {
   for (std::uint32_t i = find_folded(name, hash); i != no_index; i = entries_[i].next_same_folded)
     if (spelling(i) == name) return i;

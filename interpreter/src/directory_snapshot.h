@@ -78,19 +78,6 @@ class DirectorySnapshot {
   // Room for `count` names more, so that adding them never rehashes.
   void expect_names(std::size_t count) { make_room(names_ + count); }
 
-  // New names filed on several threads at once: the table falls into
-  // `parts` ranges of slots, each name into the one its search starts in,
-  // and one thread may file the names of a range while others file theirs,
-  // provided there is room for them all and nothing else adds a name.
-  std::size_t part_of(std::uint32_t hash, std::size_t parts) const {
-    return home(hash, slots_.size()) * parts / slots_.size();
-  }
-  // As name(), when the search stays in the name's range; nullptr when it
-  // would leave it. `added` counts the names added, for count_added() once
-  // the threads are done.
-  Name* name_in_part(Text kept, std::uint32_t hash, std::size_t parts, std::size_t& added);
-  void count_added(std::size_t added) { names_ += added; }
-
   Entry& entry(std::uint32_t index) { return entries_[index]; }
   const Entry& entry(std::uint32_t index) const { return entries_[index]; }
 
