@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "directory_blocks.h"
-#include "huge_pages.h"
 #include "platform/ascii_case.h"
 
 namespace veltmora::cmd {
@@ -28,8 +27,8 @@ bool DirectorySnapshot::read(int fd, std::size_t more) {
   if (::fstat(fd, &info) == 0 && info.st_size > 0) {
     constexpr std::size_t most = std::size_t{1} << 22;
     const auto size = static_cast<std::size_t>(info.st_size);
-    grow_in_huge_pages(entries_, std::min(size / 16, most));
-    grow_in_huge_pages(bytes_, std::min(size, 16 * most));
+    entries_.reserve(std::min(size / 16, most));
+    bytes_.reserve(std::min(size, 16 * most));
     expected = std::min(size / 20, most);
   }
   // Each new name renames a name here, so the names at most double.
@@ -53,7 +52,7 @@ bool DirectorySnapshot::read(int fd, std::size_t more) {
   make_room(entries_.size() + new_names, true);
   // The new names go beside these; guessed as long as these on average, they
   // fit without the block being copied again.
-  if (!entries_.empty()) grow_in_huge_pages(bytes_, bytes_.size() / entries_.size() * new_names);
+  if (!entries_.empty()) bytes_.reserve(bytes_.size() + bytes_.size() / entries_.size() * new_names);
   return true;
 }
 
@@ -70,7 +69,6 @@ void DirectorySnapshot::keep_records(std::span<const char> block) {
     const std::string_view name(record + offsetof(dirent64, d_name));
     if (name == "." || name == "..") continue;
     const Text kept = keep(name);
-    grow_in_huge_pages(entries_, 1);
     entries_.push_back({static_cast<ino_t>(inode), kept.at, no_index, no_index,
                         static_cast<std::uint16_t>(kept.size), type});
   }
@@ -119,7 +117,6 @@ void DirectorySnapshot::put_twins_in_order(const std::vector<std::uint32_t>& twi
 DirectorySnapshot::Text DirectorySnapshot::keep(std::string_view text) {
   const Text kept{static_cast<std::uint32_t>(bytes_.size()),
                   static_cast<std::uint32_t>(text.size())};
-  grow_in_huge_pages(bytes_, text.size() + 1);
   bytes_.insert(bytes_.end(), text.begin(), text.end());
   bytes_.push_back('\0');
   return kept;
@@ -175,8 +172,7 @@ void DirectorySnapshot::make_room(std::size_t count, bool just) {
   if (3 * count < 2 * slots_.size()) return;
   const std::size_t size =
       std::max({std::size_t{16}, 3 * count / 2 + 1, just ? 0 : 2 * slots_.size()});
-  std::vector<Slot> slots = reserve_in_huge_pages<Slot>(size);
-  slots.resize(size);
+  std::vector<Slot> slots(size);
   for (const Slot& slot : slots_) {
     if (slot.key == no_index) continue;
     std::size_t at = home(slot.hash, size);

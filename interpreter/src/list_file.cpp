@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 
-#include "huge_pages.h"
 #include "platform/ascii_case.h"
 #include "printable.h"
 
@@ -149,7 +148,7 @@ RenameList read_rename_list(std::string_view bytes) {
   RenameList list;
   const std::size_t lines =
       static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-  list.renames = reserve_in_huge_pages<ListRename>(lines);
+  list.renames.reserve(lines);
   // Each name is a part of its own line, so the names fit in the bytes' size.
   NameKeeper names(list, bytes.size());
   // The file named by the `rem Datei` line before a step of an undo list.

@@ -16,7 +16,6 @@
 
 #include "directory_snapshot.h"
 #include "dos_path.h"
-#include "huge_pages.h"
 #include "platform/ascii_case.h"
 #include "printable.h"
 
@@ -116,7 +115,7 @@ class Checker {
   Checker(const RenameList& list, const std::string& cwd) : list_(list), cwd_(cwd) {}
 
   RenamePlan run() {
-    entries_ = reserve_in_huge_pages<Entry>(list_.renames.size());
+    entries_.reserve(list_.renames.size());
     take_sources();
     check_same_files();
     check_targets();
@@ -298,8 +297,7 @@ class Checker {
       std::uint32_t entry = no_index;  // no_index in a free slot
     };
     const std::size_t size = 3 * entries_.size() / 2 + 1;  // at most two thirds full
-    std::vector<Seen> seen = reserve_in_huge_pages<Seen>(size);
-    seen.resize(size);
+    std::vector<Seen> seen(size);
     auto hash_of = [](const FileIdentity& identity) {
       constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
       const std::uint64_t mixed = ((identity.inode * multiplier) ^ identity.device) * multiplier;
@@ -445,7 +443,7 @@ class Checker {
     std::stable_sort(by_depth.begin(), by_depth.end(), [&](std::uint32_t a, std::uint32_t b) {
       return depth(plan_.directories[a].path) > depth(plan_.directories[b].path);
     });
-    plan_.steps = reserve_in_huge_pages<PlanStep>(entries_.size());
+    plan_.steps.reserve(entries_.size());
     finished_.assign(entries_.size(), false);
     for (const std::uint32_t directory : by_depth) order_directory(directory);
   }
