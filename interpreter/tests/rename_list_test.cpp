@@ -217,8 +217,8 @@ TEST(RenameList, RefusesTwoNamesOfOneFile) {
   EXPECT_EQ(list.dir.names(), (std::vector<std::string>{"a", "h"}));
 }
 
-// Tens of thousands of lines in one directory are looked up ahead of their
-// turn, on several threads: each line is still told what a short list tells it.
+// Tens of thousands of lines in one directory, with their table's slots
+// hinted ahead: each line is still told what a short list tells it.
 TEST(RenameList, ALongListInOneDirectoryIsCheckedAsAShortOne) {
   ListRun list;
   constexpr int files = 40000;
@@ -249,10 +249,10 @@ TEST(RenameList, ALongListInOneDirectoryIsCheckedAsAShortOne) {
   EXPECT_EQ(list.dir.names(), after);
 }
 
-// The new names of tens of thousands of lines in one directory are filed on
-// several threads: a name already there, in any of its spellings, one
-// taken by an earlier line, exactly or but for case, and names that wait
-// for others to move away are each told and done as in a short list.
+// The new names of tens of thousands of lines in one directory: a name
+// already there, in any of its spellings, one taken by an earlier line,
+// exactly or but for case, and names that wait for others to move away are
+// each told and done as in a short list.
 TEST(RenameList, ALongListInOneDirectoryTakesItsNewNamesAsAShortOne) {
   ListRun list;
   constexpr int files = 40000;
