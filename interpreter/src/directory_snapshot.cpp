@@ -1,8 +1,8 @@
 #include "directory_snapshot.h"
 
 #include <dirent.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -51,7 +51,8 @@ bool DirectorySnapshot::read(int fd, std::size_t more) {
   make_room(entries_.size() + new_names, true);
   // The new names go beside these; guessed as long as these on average, they
   // fit without the block being copied again.
-  if (!entries_.empty()) bytes_.reserve(bytes_.size() + bytes_.size() / entries_.size() * new_names);
+  if (!entries_.empty())
+    bytes_.reserve(bytes_.size() + bytes_.size() / entries_.size() * new_names);
   return true;
 }
 

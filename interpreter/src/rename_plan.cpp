@@ -345,10 +345,10 @@ class Checker {
     const std::string_view target = snapshot.text(entry.target);
     if (name.taken_by != no_index) {
       const Entry& other = entries_[name.taken_by];
-      return problem(entry.line, (snapshot.text(other.target) == target
-                                      ? "Neuer Name schon in Zeile "
-                                      : "Neuer Name gleicht dem in Zeile ") +
-                                     std::to_string(other.line) + " - " + printable(target));
+      return problem(entry.line,
+                     (snapshot.text(other.target) == target ? "Neuer Name schon in Zeile "
+                                                            : "Neuer Name gleicht dem in Zeile ") +
+                         std::to_string(other.line) + " - " + printable(target));
     }
     name.taken_by = index;
     for (std::uint32_t i = name.first; i != no_index; i = snapshot.entry(i).next_same_folded) {
