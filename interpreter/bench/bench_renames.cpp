@@ -15,7 +15,6 @@
 //   veltmora-cmd-rename-bench [renames=100000] [runs=3] [lines=1000000]
 //                             [directories=5000] [tmpfs=/dev/shm] [disk=/var/tmp]
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,21 +73,6 @@ void must_succeed(const ChildRun& run, const char* what) {
     std::fprintf(stderr, "%s ended with status %d\n", what, run.status);
     std::exit(1);
   }
-}
-
-// The first `count` processors this process may run on, as a taskset list.
-std::string first_processors(int count) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  ::sched_getaffinity(0, sizeof set, &set);
-  std::string list;
-  for (int cpu = 0; cpu < CPU_SETSIZE && count > 0; ++cpu) {
-    if (!CPU_ISSET(cpu, &set)) continue;
-    if (!list.empty()) list += ',';
-    list += std::to_string(cpu);
-    --count;
-  }
-  return list;
 }
 
 struct Setting {
@@ -222,6 +206,7 @@ void renames_in_one_directory(const OneDirectory& made, const Setting& setting, 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is there
   const long renames = argc > 1 ? std::atol(argv[1]) : 100'000;
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
   const long lines = argc > 3 ? std::atol(argv[3]) : 1'000'000;
@@ -242,7 +227,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::vector<Setting> settings;
-    for (const int count : {1, 2}) settings.push_back({place, first_processors(count)});
+    for (const int count : {1, 2}) settings.push_back({place, bench::first_processors(count)});
     {
       const Tree tree = make_tree(base, directories, cmd);
       for (const Setting& setting : settings) check_of_a_tree(tree, setting, runs, cmd);

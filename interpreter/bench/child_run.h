@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +52,21 @@ inline cpu_set_t processor_set(const std::string& list) {
     at = end + 1;
   }
   return set;
+}
+
+// The first `count` processors this process may run on, as a taskset list.
+inline std::string first_processors(int count) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  ::sched_getaffinity(0, sizeof set, &set);
+  std::string list;
+  for (int cpu = 0; cpu < CPU_SETSIZE && count > 0; ++cpu) {
+    if (!CPU_ISSET(cpu, &set)) continue;
+    if (!list.empty()) list += ',';
+    list += std::to_string(cpu);
+    --count;
+  }
+  return list;
 }
 
 inline ChildRun run_child(const ChildSetup& setup, std::vector<std::string> argv_text) {
