@@ -47,12 +47,7 @@ bool DirectorySnapshot::read(int fd, std::size_t more) {
   put_twins_in_order(twins);
   // Should the guess have been short, the table grows once more, to just the
   // room it needs.
-  const std::size_t new_names = std::min(entries_.size(), more);
-  make_room(entries_.size() + new_names, true);
-  // The new names go beside these; guessed as long as these on average, they
-  // fit without the block being copied again.
-  if (!entries_.empty())
-    bytes_.reserve(bytes_.size() + bytes_.size() / entries_.size() * new_names);
+  make_room(entries_.size() + std::min(entries_.size(), more), true);
   return true;
 }
 

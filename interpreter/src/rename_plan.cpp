@@ -86,7 +86,7 @@ struct Entry {  // one rename of the list
   std::size_t line = 0;
   std::uint32_t directory = 0;
   DirectorySnapshot::Text source;  // both kept by the directory's snapshot
-  DirectorySnapshot::Text target;
+  DirectorySnapshot::Text target;  // once the sources are all found
   std::uint32_t target_hash = 0;
   FileIdentity identity;
   std::uint32_t taker = no_index;  // the entry whose new name is this one's old name
@@ -117,6 +117,7 @@ class Checker {
   RenamePlan run() {
     entries_.reserve(list_.renames.size());
     take_sources();
+    keep_targets();
     check_same_files();
     check_targets();
     // Given back before the steps are made, so that the peak holds only one of them.
@@ -282,9 +283,27 @@ class Checker {
     if (!identity) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
     const auto index = static_cast<std::uint32_t>(entries_.size());
     source_entry.moved_by = index;
-    entries_.push_back({rename.line, directory, source_entry.name(),
-                        work.snapshot.keep(rename.target), hashes.target, *identity});
+    entries_.push_back({rename.line, directory, source_entry.name(), {}, hashes.target, *identity});
     work.entries.push_back(index);
+  }
+
+  // The new names go beside each directory's names, in room made for them at once.
+  void keep_targets() {
+    std::vector<std::size_t> sizes(work_.size());
+    std::size_t next = 0;  // the entries come in line order, one line each at most
+    for (const ListRename& rename : list_.renames) {
+      if (next == entries_.size()) break;
+      if (entries_[next].line != rename.line) continue;
+      sizes[entries_[next++].directory] += rename.target.size() + 1;
+    }
+    for (std::size_t d = 0; d < work_.size(); ++d) work_[d].snapshot.expect_bytes(sizes[d]);
+    next = 0;
+    for (const ListRename& rename : list_.renames) {
+      if (next == entries_.size()) break;
+      if (entries_[next].line != rename.line) continue;
+      Entry& entry = entries_[next++];
+      entry.target = work_[entry.directory].snapshot.keep(rename.target);
+    }
   }
 
   // Two names of one file (hard links) would leave the undo list unable to
