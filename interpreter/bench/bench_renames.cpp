@@ -34,6 +34,9 @@ using bench::ChildRun;
 using bench::ChildSetup;
 using bench::Contender;
 
+// The locale of most Linux systems today, whose names and messages pass as they are.
+const std::string utf8 = "C.UTF-8";
+
 // What an edited line makes of a name; never a name the generator makes, so
 // that no new name meets an old one.
 std::string renamed(const std::string& name) { return "2027 " + name; }
@@ -107,7 +110,7 @@ Tree make_tree(const std::string& base, long directories, const std::string& cmd
     std::filesystem::create_directory(place);
     for (int f = 0; f < 5; ++f) make_file(place + "/" + names.next());
   }
-  const ChildSetup at_top{made.top, base + "/tree.out", "", false};
+  const ChildSetup at_top{made.top, base + "/tree.out", "", false, utf8};
   must_succeed(bench::run_child(at_top, {cmd, "/C", "dir /s /b /a:-d"}), "dir /s");
   const std::string listing = read_file(base + "/tree.out");
   std::string list;
@@ -126,8 +129,8 @@ Tree make_tree(const std::string& base, long directories, const std::string& cmd
 }
 
 void check_of_a_tree(const Tree& tree, const Setting& setting, int runs, const std::string& cmd) {
-  const ChildSetup ours_setup{tree.top, tree.top + ".plan", setting.processors, false};
-  const ChildSetup find_setup{tree.top, tree.top + ".found", setting.processors, false};
+  const ChildSetup ours_setup{tree.top, tree.top + ".plan", setting.processors, false, utf8};
+  const ChildSetup find_setup{tree.top, tree.top + ".found", setting.processors, false, utf8};
   Contender find{"find . -type f >FILE", {}, {}, 0};
   Contender ours{"veltmora-cmd --dry-run LIST >FILE", {}, {}, 0};
   for (int run = 0; run < runs; ++run) {
@@ -171,7 +174,7 @@ OneDirectory make_one_directory(const std::string& base, const std::string& name
 
 void check_of_one_directory(const OneDirectory& made, const Setting& setting, int runs,
                             const std::string& cmd) {
-  const ChildSetup setup{made.directory, made.directory + ".plan", setting.processors, false};
+  const ChildSetup setup{made.directory, made.directory + ".plan", setting.processors, false, utf8};
   Contender plain{"veltmora-checker-minimal LIST >FILE", {}, {}, 0};
   Contender ours{"veltmora-cmd --dry-run LIST >FILE", {}, {}, 0};
   for (int run = 0; run < runs; ++run) {
@@ -186,7 +189,7 @@ void check_of_one_directory(const OneDirectory& made, const Setting& setting, in
 // Forth and back, so that every run starts from a directory of the same names.
 void renames_in_one_directory(const OneDirectory& made, const Setting& setting, int runs,
                               const std::string& cmd) {
-  const ChildSetup setup{made.directory, "", setting.processors, false};
+  const ChildSetup setup{made.directory, "", setting.processors, false, utf8};
   Contender loop{"veltmora-cmd-minimal-renames PAIRS", {}, {}, 0};
   Contender ours{"veltmora-cmd LIST", {}, {}, 0};
   for (int run = 0; run < runs; ++run) {

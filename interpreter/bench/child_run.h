@@ -30,6 +30,7 @@ struct ChildSetup {
   std::string output;        // its standard output; empty for /dev/null
   std::string processors;    // a taskset list such as "3" or "3,4"; empty for any
   bool no_terminal = false;  // a session of its own, standard input /dev/null
+  std::string locale = "C";
 };
 
 inline double cpu_of(const rusage& usage) {
@@ -90,7 +91,7 @@ inline ChildRun run_child(const ChildSetup& setup, std::vector<std::string> argv
                         ? ::open("/dev/null", O_WRONLY)
                         : ::open(setup.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(out, STDOUT_FILENO);
-    ::setenv("LC_ALL", "C", 1);
+    ::setenv("LC_ALL", setup.locale.c_str(), 1);
     ::unsetenv("COMSPEC");  // a whole run takes the bundled interpreter
     ::execv(argv[0], argv.data());
     ::_exit(127);
