@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "directory_resolver.h"
 #include "directory_snapshot.h"
 #include "dos_path.h"
 #include "platform/ascii_case.h"
@@ -64,6 +66,20 @@ bool fits_undo_list(std::string_view text) {
   return text.find_first_of(std::string_view("\"\\\r\n\x1A\0", 6)) == std::string_view::npos;
 }
 
+// The path of the directory open at `fd` as the kernel keeps it, without
+// symbolic links: one call, where realpath makes two for each part.
+std::string real_path_of(int fd, const std::string& path) {
+  char link[PATH_MAX];
+  const std::string own = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t size = ::readlink(own.c_str(), link, sizeof link);
+  if (size > 0 && static_cast<std::size_t>(size) < sizeof link && link[0] == '/')
+    return {link, static_cast<std::size_t>(size)};
+  char* real = ::realpath(path.c_str(), nullptr);  // no /proc here
+  std::string real_path = real != nullptr ? real : path;
+  std::free(real);
+  return real_path;
+}
+
 // Where a source's name starts: after the last backslash of a DOS path, or
 // after its drive.
 struct SourcePlace {
@@ -112,7 +128,8 @@ struct Workspace {
 
 class Checker {
  public:
-  Checker(const RenameList& list, const std::string& cwd) : list_(list), cwd_(cwd) {}
+  Checker(const RenameList& list, const std::string& cwd)
+      : list_(list), cwd_(cwd), resolver_(cwd) {}
 
   RenamePlan run() {
     entries_.reserve(list_.renames.size());
@@ -170,9 +187,7 @@ class Checker {
       ::close(fd);
       return known->second;
     }
-    char* real = ::realpath(path.c_str(), nullptr);
-    std::string real_path = real != nullptr ? real : path;
-    std::free(real);
+    std::string real_path = real_path_of(fd, path);
     Workspace work;
     work.path_fits = fits_undo_list(real_path);
     if (!work.snapshot.read(fd, list_.renames.size())) {
@@ -187,7 +202,9 @@ class Checker {
     return index;
   }
 
-  // The directory a source lives in, each spelling of it resolved once.
+  // The directory a source lives in, each spelling of it resolved once;
+  // `path`, the source taken apart, is read only where the spelling is not
+  // the last line's.
   std::uint32_t directory_of(std::string_view parent_text, const DosPath* path) {
     if (parent_text == last_parent_text_) return last_directory_;
     last_parent_text_.assign(parent_text);
@@ -202,8 +219,7 @@ class Checker {
     if (path == nullptr) {
       slot->second = open_directory(cwd_);
     } else {
-      const auto directory =
-          resolve_directory(path->absolute ? "/" : cwd_, path->parts, path->parts.size() - 1);
+      const auto directory = resolver_.resolve(*path, path->parts.size() - 1);
       if (directory) slot->second = open_directory(*directory);
     }
     return slot->second;
@@ -248,11 +264,15 @@ class Checker {
     const std::string_view name = where.name;
     std::optional<DosPath> path;
     if (is_dos_path(source)) {
-      path = split_dos_path(source);
-      if (!path) return problem(rename.line, "Ungültiges Laufwerk - " + printable(source));
-      if (!names_an_entry(*path))
+      // Lines come grouped by directory: a path is taken apart only where its
+      // directory is not the last line's, whose drive was then valid.
+      if (where.parent != last_parent_text_) {
+        path = split_dos_path(source);
+        if (!path) return problem(rename.line, "Ungültiges Laufwerk - " + printable(source));
+      }
+      if (name.empty() || name == "." || name == "..")
         return problem(rename.line, "Ungültiger Name - " + printable(source));
-      directory = directory_of(where.parent, &*path);
+      directory = directory_of(where.parent, path ? &*path : nullptr);
     } else {
       directory = directory_of("", nullptr);
     }
@@ -457,11 +477,14 @@ class Checker {
 
   void order() {
     std::vector<std::uint32_t> by_depth(plan_.directories.size());
-    for (std::uint32_t i = 0; i < by_depth.size(); ++i) by_depth[i] = i;
+    std::vector<std::size_t> depths(plan_.directories.size());
+    for (std::uint32_t i = 0; i < by_depth.size(); ++i) {
+      by_depth[i] = i;
+      depths[i] = depth(plan_.directories[i].path);
+    }
     // Names inside a directory are renamed before the directory itself.
-    std::stable_sort(by_depth.begin(), by_depth.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return depth(plan_.directories[a].path) > depth(plan_.directories[b].path);
-    });
+    std::stable_sort(by_depth.begin(), by_depth.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return depths[a] > depths[b]; });
     plan_.steps.reserve(entries_.size());
     finished_.assign(entries_.size(), false);
     for (const std::uint32_t directory : by_depth) order_directory(directory);
@@ -469,6 +492,7 @@ class Checker {
 
   const RenameList& list_;
   const std::string& cwd_;
+  DirectoryResolver resolver_;
   RenamePlan plan_;
   std::vector<Workspace> work_;
   std::vector<Entry> entries_;
