@@ -60,15 +60,18 @@ int main(int argc, char** argv) {
   std::filesystem::create_directory(work);
 
   std::printf("creating %ld files with realistic names in %s ...\n", count, work.c_str());
-  bench::RealisticNames names;
-  for (long i = 0; i < count; ++i) {
-    const std::string path = work + "/" + names.next();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-      std::perror(path.c_str());
-      return 1;
+  {
+    // Gone before anything is timed, so that no child's peak counts its pages.
+    bench::RealisticNames names;
+    for (long i = 0; i < count; ++i) {
+      const std::string path = work + "/" + names.next();
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0) {
+        std::perror(path.c_str());
+        return 1;
+      }
+      ::close(fd);
     }
-    ::close(fd);
   }
   remove_work_files(work);
 
