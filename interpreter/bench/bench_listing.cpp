@@ -92,8 +92,9 @@ int main(int argc, char** argv) {
       first.add(bench::run_child(setup, {whole_program, "*"}));
       whole.add(bench::run_child(setup, {whole_program, "*"}));
       remove_work_files(work);
-      parts.add(bench::run_child(setup, {LISTER_PATH, "veltmora.out"}),
-                bench::run_child(setup, {LIMIT_PATH}));
+      // In this order: the arguments of one call would run in any order.
+      const bench::ChildRun listed = bench::run_child(setup, {LISTER_PATH, "veltmora.out"});
+      parts.add(listed, bench::run_child(setup, {LIMIT_PATH}));
     }
     std::printf(
         "%ld names, %d runs each, processors %s, figures on a machine shared with other work;\n"
