@@ -2,62 +2,64 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
 
-#include "directory_blocks.h"
-#include "huge_pages.h"
 #include "platform/ascii_case.h"
 
 namespace veltmora::cmd {
 
 bool DirectorySnapshot::read(int fd, std::size_t more) {
-  // Room for the names at once, guessed from the directory's size (each
+  // Room for a large directory's names at once, guessed from its size (each
   // entry takes 16 bytes or more of it on the usual file systems), so that
-  // the entries and their block of names are seldom copied while they grow.
-  // Only reserved: what goes unused is never touched. The table, filled as
-  // the names come, is made as large at once, for as many names as the
-  // size holds at 20 bytes a name (about what the usual file systems give a
-  // short one): filled, it is kept, so a guess too large would cost memory
-  // to the end.
-  std::size_t expected = 0;
+  // the entries and their block of names are seldom copied while they grow;
+  // only reserved, what goes unused is never touched. A small directory's
+  // size counts whole blocks, mostly room for names it does not have, and
+  // memory reserved in small pieces is touched all the same: it grows.
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+  constexpr off_t large = off_t{1} << 16;
+  if (::fstat(fd, &info) == 0 && info.st_size >= large) {
     constexpr std::size_t most = std::size_t{1} << 22;
     const auto size = static_cast<std::size_t>(info.st_size);
-    grow_in_huge_pages(entries_, std::min(size / 16, most));
-    grow_in_huge_pages(bytes_, std::min(size, 16 * most));
-    expected = std::min(size / 20, most);
+    entries_.reserve(std::min(size / 16, most));
+    bytes_.reserve(std::min(size, 16 * most));
   }
-  // Each new name renames a name here, so the names at most double.
-  make_room(expected + std::min(expected, more));
-  std::vector<std::uint32_t> twins;
-  {
-    DirectoryBlocks blocks(fd);
-    for (;;) {
-      const auto block = blocks.next();
-      if (!block) return false;
-      if (block->empty()) break;
-      const auto from = static_cast<std::uint32_t>(entries_.size());
-      keep_records(*block);
-      file_names(from, twins);
-    }
+  // The records as the kernel gives them (linux_dirent64), a block at a time.
+  alignas(dirent64) char block[std::size_t{1} << 16];
+  for (;;) {
+    const ssize_t got = ::getdents64(fd, block, sizeof block);
+    if (got < 0) return false;
+    if (got == 0) break;
+    keep_records({block, static_cast<std::size_t>(got)});
   }
-  put_twins_in_order(twins);
-  // Should the guess have been short, the table grows once more, to just the
-  // room it needs.
-  const std::size_t new_names = std::min(entries_.size(), more);
-  make_room(entries_.size() + new_names, true);
-  // The new names go beside these; guessed as long as these on average, they
-  // fit without the block being copied again.
-  if (!entries_.empty()) grow_in_huge_pages(bytes_, bytes_.size() / entries_.size() * new_names);
+  // The table, made once the names are known, just as large as they need:
+  // each new name renames a name here, so the names at most double.
+  make_room(entries_.size() + std::min(entries_.size(), more), true);
+  file_names();
   return true;
 }
 
+namespace {
+
+// Room for `more` items besides, at least doubling, so that growing block by
+// block stays linear.
+template <class T>
+void make_room_for(std::vector<T>& items, std::size_t more) {
+  if (items.capacity() - items.size() < more)
+    items.reserve(std::max(2 * items.capacity(), items.size() + more));
+}
+
+}  // namespace
+
+// A block's names take fewer bytes than the block, and each record at least
+// 24 of them: room is made once a block, not once a name.
 void DirectorySnapshot::keep_records(std::span<const char> block) {
+  make_room_for(bytes_, block.size());
+  make_room_for(entries_, block.size() / 24);
   for (std::size_t at = 0; at < block.size();) {
     const char* record = block.data() + at;
     ino64_t inode = 0;
@@ -70,56 +72,37 @@ void DirectorySnapshot::keep_records(std::span<const char> block) {
     const std::string_view name(record + offsetof(dirent64, d_name));
     if (name == "." || name == "..") continue;
     const Text kept = keep(name);
-    grow_in_huge_pages(entries_, 1);
     entries_.push_back({static_cast<ino_t>(inode), kept.at, no_index, no_index,
                         static_cast<std::uint16_t>(kept.size), type});
   }
 }
 
-// Front to back, each name put first in its chain; a chain that comes to
-// hold two is noted, to be turned round once all are filed. Each hash is
-// made once, `lookahead` entries before its slot is filled, and kept
-// meanwhile in a ring rather than in every entry.
-void DirectorySnapshot::file_names(std::uint32_t from, std::vector<std::uint32_t>& twins) {
-  const auto to = static_cast<std::uint32_t>(entries_.size());
+// Back to front, each name put first in its chain, so that each chain of
+// equal folded names runs in directory order, which decides which spelling
+// a case-blind look-up meets first. Each hash is made once, `lookahead`
+// names before its slot is filled, and kept meanwhile in a ring rather than
+// in every entry.
+void DirectorySnapshot::file_names() {
+  const auto count = static_cast<std::uint32_t>(entries_.size());
   std::array<std::uint32_t, lookahead> hashes{};
-  auto hash_ahead = [&](std::uint32_t i) {
-    hashes[i % lookahead] = hash(text(entries_[i].name()));
-    prefetch(hashes[i % lookahead]);
+  auto hash_ahead = [&](std::uint32_t k) {  // the k-th name from the back
+    hashes[k % lookahead] = hash(text(entries_[count - 1 - k].name()));
+    prefetch(hashes[k % lookahead]);
   };
-  for (std::uint32_t i = from; i < to && i - from < lookahead; ++i) hash_ahead(i);
-  for (std::uint32_t i = from; i < to; ++i) {
-    const std::uint32_t hash = hashes[i % lookahead];
-    if (i + lookahead < to) hash_ahead(i + lookahead);
-    Name& slot = name(entries_[i].name(), hash);
-    if (slot.first != no_index && entries_[slot.first].next_same_folded == no_index)
-      twins.push_back(i);
-    entries_[i].next_same_folded = slot.first;
-    slot.first = i;
-  }
-}
-
-// Each chain of equal folded names runs in directory order, which decides
-// which spelling a case-blind look-up meets first.
-void DirectorySnapshot::put_twins_in_order(const std::vector<std::uint32_t>& twins) {
-  for (const std::uint32_t twin : twins) {
-    const std::string_view spelling = text(entries_[twin].name());
-    Name& slot = slots_[position(spelling, hash(spelling))].name;
-    std::uint32_t reversed = no_index;
-    for (std::uint32_t i = slot.first; i != no_index;) {
-      const std::uint32_t next = entries_[i].next_same_folded;
-      entries_[i].next_same_folded = reversed;
-      reversed = i;
-      i = next;
-    }
-    slot.first = reversed;
+  for (std::uint32_t k = 0; k < count && k < lookahead; ++k) hash_ahead(k);
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const std::uint32_t hash = hashes[k % lookahead];
+    if (k + lookahead < count) hash_ahead(k + lookahead);
+    Entry& entry = entries_[count - 1 - k];
+    Name& slot = name(entry.name(), hash);
+    entry.next_same_folded = slot.first;
+    slot.first = count - 1 - k;
   }
 }
 
 DirectorySnapshot::Text DirectorySnapshot::keep(std::string_view text) {
   const Text kept{static_cast<std::uint32_t>(bytes_.size()),
                   static_cast<std::uint32_t>(text.size())};
-  grow_in_huge_pages(bytes_, text.size() + 1);
   bytes_.insert(bytes_.end(), text.begin(), text.end());
   bytes_.push_back('\0');
   return kept;
@@ -175,8 +158,7 @@ void DirectorySnapshot::make_room(std::size_t count, bool just) {
   if (3 * count < 2 * slots_.size()) return;
   const std::size_t size =
       std::max({std::size_t{16}, 3 * count / 2 + 1, just ? 0 : 2 * slots_.size()});
-  std::vector<Slot> slots = reserve_in_huge_pages<Slot>(size);
-  slots.resize(size);
+  std::vector<Slot> slots(size);
   for (const Slot& slot : slots_) {
     if (slot.key == no_index) continue;
     std::size_t at = home(slot.hash, size);
@@ -218,25 +200,6 @@ DirectorySnapshot::Name& DirectorySnapshot::name(Text kept, std::uint32_t hash) 
     ++names_;
   }
   return slot.name;
-}
-
-DirectorySnapshot::Name* DirectorySnapshot::name_in_part(Text kept, std::uint32_t hash,
-                                                         std::size_t parts, std::size_t& added) {
-  const std::size_t size = slots_.size();
-  std::size_t at = home(hash, size);
-  const std::size_t end =
-      ((at * parts / size + 1) * size + parts - 1) / parts;  // the next range's first slot
-  const std::string_view spelling = text(kept);
-  for (; at < end; ++at) {
-    Slot& slot = slots_[at];
-    if (slot.key == no_index) {
-      slot = {hash, kept.at, {}};
-      ++added;
-      return &slot.name;
-    }
-    if (slot.hash == hash && matches(slot.key, spelling)) return &slot.name;
-  }
-  return nullptr;
 }
 
 std::uint32_t DirectorySnapshot::find(std::string_view name, std::uint32_t hash) const {

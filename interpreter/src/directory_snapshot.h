@@ -78,24 +78,13 @@ class DirectorySnapshot {
   // Room for `count` names more, so that adding them never rehashes.
   void expect_names(std::size_t count) { make_room(names_ + count); }
 
-  // New names filed on several threads at once: the table falls into
-  // `parts` ranges of slots, each name into the one its search starts in,
-  // and one thread may file the names of a range while others file theirs,
-  // provided there is room for them all and nothing else adds a name.
-  std::size_t part_of(std::uint32_t hash, std::size_t parts) const {
-    return home(hash, slots_.size()) * parts / slots_.size();
-  }
-  // As name(), when the search stays in the name's range; nullptr when it
-  // would leave it. `added` counts the names added, for count_added() once
-  // the threads are done.
-  Name* name_in_part(Text kept, std::uint32_t hash, std::size_t parts, std::size_t& added);
-  void count_added(std::size_t added) { names_ += added; }
-
   Entry& entry(std::uint32_t index) { return entries_[index]; }
   const Entry& entry(std::uint32_t index) const { return entries_[index]; }
 
   // A copy of `text` beside the names, NUL-terminated.
   Text keep(std::string_view text);
+  // Room for `count` bytes of copies more, so that keeping them never moves the names.
+  void expect_bytes(std::size_t count) { bytes_.reserve(bytes_.size() + count); }
   std::string_view text(Text kept) const { return {bytes_.data() + kept.at, kept.size}; }
   const char* c_text(Text kept) const { return bytes_.data() + kept.at; }
   std::string_view spelling(std::uint32_t index) const { return text(entries_[index].name()); }
@@ -114,8 +103,7 @@ class DirectorySnapshot {
   };
 
   void keep_records(std::span<const char> block);
-  void file_names(std::uint32_t from, std::vector<std::uint32_t>& twins);
-  void put_twins_in_order(const std::vector<std::uint32_t>& twins);
+  void file_names();
   bool matches(std::uint32_t at, std::string_view name) const;
   // The slot holding the name, or the free one where it would go.
   std::size_t position(std::string_view name, std::uint32_t hash) const;

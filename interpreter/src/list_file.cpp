@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 
-#include "huge_pages.h"
 #include "platform/ascii_case.h"
 #include "printable.h"
 
@@ -143,15 +142,21 @@ class NameKeeper {
 
 }  // namespace
 
-RenameList read_rename_list(std::string_view bytes, const FirstRename& first) {
+RenameList read_rename_list(std::string_view bytes) {
+  auto text = std::make_unique_for_overwrite<char[]>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), text.get());
+  return read_rename_list(std::move(text), bytes.size());
+}
+
+RenameList read_rename_list(std::unique_ptr<char[]> text, std::size_t size) {
+  std::string_view bytes(text.get(), size);
   if (const std::size_t end_mark = bytes.find('\x1A'); end_mark != std::string_view::npos)
     bytes = bytes.substr(0, end_mark);
   RenameList list;
   const std::size_t lines =
       static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-  list.renames = reserve_in_huge_pages<ListRename>(lines);
-  // Each name is a part of its own line, so the names fit in the bytes' size.
-  NameKeeper names(list, bytes.size());
+  list.renames.reserve(lines);
+  list.names = std::move(text);
   // The file named by the `rem Datei` line before a step of an undo list.
   bool pending = false;
   FileIdentity identity;
@@ -185,9 +190,7 @@ RenameList read_rename_list(std::string_view bytes, const FirstRename& first) {
       continue;
     }
     if (reading.source != reading.target) {
-      if (list.renames.empty() && !list.undo && first) first(reading.source, lines);
-      list.renames.push_back(
-          {number, names.keep(reading.source), names.keep(reading.target), identity});
+      list.renames.push_back({number, reading.source, reading.target, identity});
     }
     pending = false;
     identity = {};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <unordered_map>
 
@@ -57,13 +58,18 @@ std::string why(const StepResult& result) {
   return {};
 }
 
+// What goes before a name outside the current directory: its directory as a DOS path.
+std::string shown_directory(const std::string& directory) {
+  std::string path = printable(dos_display_path(directory));
+  if (!path.ends_with('\\')) path += '\\';
+  return path;
+}
+
 // Names as the user knows them: bare in the current directory, a DOS path elsewhere.
 std::string shown_name(const std::string& directory, const std::string& cwd,
                        std::string_view name) {
   if (directory == cwd) return printable(name);
-  std::string path = dos_display_path(directory);
-  if (!path.ends_with('\\')) path += '\\';
-  return printable(path + std::string(name));
+  return shown_directory(directory) + printable(name);
 }
 
 void report_refusal(std::vector<ListProblem> problems) {
@@ -106,23 +112,45 @@ class Progress {
 
 }  // namespace
 
-std::string plan_text(const RenamePlan& plan, const std::string& cwd, const PlanColours& colours) {
+void write_plan(const RenamePlan& plan, const std::string& cwd, const PlanColours& colours,
+                const std::function<void(const std::string&)>& write) {
+  constexpr std::size_t piece = std::size_t{1} << 18;
+  std::vector<std::string> directories(plan.directories.size());
   std::string text;
   for (const PlanStep& step : plan.steps) {
     const std::string& directory = plan.directories[step.directory].path;
-    text += colours.old_name + shown_name(directory, cwd, step.from) + colours.plain;
+    text += colours.old_name;
+    if (directory != cwd) {
+      std::string& shown = directories[step.directory];
+      if (shown.empty()) shown = shown_directory(directory);
+      text += shown;
+    }
+    add_printable(text, step.from);
+    text += colours.plain;
     text += " -> ";
-    text += colours.new_name + printable(step.to) + colours.plain;
+    text += colours.new_name;
+    add_printable(text, step.to);
+    text += colours.plain;
     if (step.to_temporary) text += " (Zwischenname)";
     text += '\n';
+    if (text.size() >= piece) {
+      write(text);
+      text.clear();
+    }
   }
   text += files(plan.files) + (plan.files == 1 ? " würde umbenannt\n" : " würden umbenannt\n");
+  write(text);
+}
+
+std::string plan_text(const RenamePlan& plan, const std::string& cwd, const PlanColours& colours) {
+  std::string text;
+  write_plan(plan, cwd, colours, [&text](const std::string& piece) { text += piece; });
   return text;
 }
 
 int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRunOptions& options) {
   if (options.dry_run) {
-    show(plan_text(plan, cwd));
+    write_plan(plan, cwd, {}, [](const std::string& piece) { show(piece); });
     return list_exit::done;
   }
 
@@ -259,8 +287,7 @@ int run_undo(const RenameList& list, const ListRunOptions& options) {
 
 }  // namespace
 
-int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options,
-                    DirectoryReadAhead* ahead) {
+int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options) {
   catch_stop_signals();
   if (list.undo) {
     if (!list.problems.empty()) {
@@ -271,7 +298,7 @@ int run_rename_list(const RenameList& list, const std::string& cwd, const ListRu
   }
   RenamePlan plan;
   try {
-    plan = check_rename_plan(list, cwd, ahead);
+    plan = check_rename_plan(list, cwd);
   } catch (const std::bad_alloc&) {
     say("Speicherkapazität reicht nicht aus");
     say("Nichts umbenannt");
@@ -298,24 +325,33 @@ int run_rename_list(const RenameList& list, const std::string& cwd, const ListRu
 int run_list_file(const std::string& path, const std::string& cwd, bool dry_run) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   int error = errno;
-  std::string bytes;
   bool read_ok = fd >= 0;
+  // The whole file, read straight into the block the list's names then
+  // point into: room for it at once, with a byte to spare so that its end
+  // is seen without growing, and doubled should it be longer.
+  std::size_t room = std::size_t{1} << 16;
+  std::size_t size = 0;
+  std::unique_ptr<char[]> text;
   if (read_ok) {
-    // Room for the whole file at once, so that a long list is not copied
-    // while it grows.
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-      bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
+      room = static_cast<std::size_t>(info.st_size) + 1;
+    text = std::make_unique_for_overwrite<char[]>(room);
     for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (size == room) {
+        auto larger = std::make_unique_for_overwrite<char[]>(2 * room);
+        std::copy(text.get(), text.get() + size, larger.get());
+        text = std::move(larger);
+        room *= 2;
+      }
+      const ssize_t got = ::read(fd, text.get() + size, room - size);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
         error = errno;
         read_ok = got == 0;
         break;
       }
-      bytes.append(buffer, static_cast<std::size_t>(got));
+      size += static_cast<std::size_t>(got);
     }
     ::close(fd);
   }
@@ -323,22 +359,7 @@ int run_list_file(const std::string& path, const std::string& cwd, bool dry_run)
     say("Liste nicht lesbar - " + printable(path) + ": " + error_text(error));
     return list_exit::refused;
   }
-  DirectoryReadAhead ahead;
-  RenameList list;
-  try {
-    list = read_rename_list(
-        bytes, [&](std::string_view source, std::size_t most) { ahead.start(source, cwd, most); });
-  } catch (const std::bad_alloc&) {
-    // Short of memory while the directory was read beside: without it, as
-    // though nothing had been read ahead.
-    if (!ahead.started()) throw;
-    ahead.drop();
-    list = read_rename_list(bytes);
-  }
-  // The list keeps its names in a block of its own; the file's text goes
-  // before the check fills memory.
-  std::string().swap(bytes);
-  return run_rename_list(list, cwd, {dry_run, path}, &ahead);
+  return run_rename_list(read_rename_list(std::move(text), size), cwd, {dry_run, path});
 }
 
 }  // namespace veltmora::cmd

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "directory_read_ahead.h"
 #include "list_file.h"
 #include "rename_plan.h"
 
@@ -22,9 +22,7 @@ struct ListRunOptions {
 
 // Checks the whole list and carries it out, with messages on standard error
 // and the plan or the summary on standard output. Returns the exit status.
-// The check takes over what `ahead` has read.
-int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options,
-                    DirectoryReadAhead* ahead = nullptr);
+int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options);
 
 // Terminal sequences that tell old names from new ones; none for plain text.
 struct PlanColours {
@@ -33,7 +31,11 @@ struct PlanColours {
   std::string plain;
 };
 
-// The dry run's plan: a line "old -> new" for each step, then the count.
+// The dry run's plan: a line "old -> new" for each step, then the count,
+// handed to `write` in pieces so that a long plan is never held whole.
+void write_plan(const RenamePlan& plan, const std::string& cwd, const PlanColours& colours,
+                const std::function<void(const std::string&)>& write);
+// The same plan as one text, for a plan shown through a pager.
 std::string plan_text(const RenamePlan& plan, const std::string& cwd,
                       const PlanColours& colours = {});
 

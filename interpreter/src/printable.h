@@ -12,6 +12,8 @@ namespace veltmora::cmd {
 // that is not part of a well-formed sequence is escaped too, so that a
 // terminal never swallows it with the bytes after it.
 std::string printable(std::string_view text);
+// The same, added to the end of `shown`.
+void add_printable(std::string& shown, std::string_view text);
 
 // Whether the text is well-formed UTF-8.
 bool is_utf8(std::string_view text);

@@ -10,18 +10,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <exception>
-#include <iterator>
-#include <numeric>
-#include <span>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "directory_resolver.h"
 #include "directory_snapshot.h"
 #include "dos_path.h"
-#include "huge_pages.h"
-#include "parallel_parts.h"
 #include "platform/ascii_case.h"
 #include "printable.h"
 
@@ -70,6 +66,20 @@ bool fits_undo_list(std::string_view text) {
   return text.find_first_of(std::string_view("\"\\\r\n\x1A\0", 6)) == std::string_view::npos;
 }
 
+// The path of the directory open at `fd` as the kernel keeps it, without
+// symbolic links: one call, where realpath makes two for each part.
+std::string real_path_of(int fd, const std::string& path) {
+  char link[PATH_MAX];
+  const std::string own = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t size = ::readlink(own.c_str(), link, sizeof link);
+  if (size > 0 && static_cast<std::size_t>(size) < sizeof link && link[0] == '/')
+    return {link, static_cast<std::size_t>(size)};
+  char* real = ::realpath(path.c_str(), nullptr);  // no /proc here
+  std::string real_path = real != nullptr ? real : path;
+  std::free(real);
+  return real_path;
+}
+
 // Where a source's name starts: after the last backslash of a DOS path, or
 // after its drive.
 struct SourcePlace {
@@ -92,7 +102,7 @@ struct Entry {  // one rename of the list
   std::size_t line = 0;
   std::uint32_t directory = 0;
   DirectorySnapshot::Text source;  // both kept by the directory's snapshot
-  DirectorySnapshot::Text target;
+  DirectorySnapshot::Text target;  // once the sources are all found
   std::uint32_t target_hash = 0;
   FileIdentity identity;
   std::uint32_t taker = no_index;  // the entry whose new name is this one's old name
@@ -118,12 +128,13 @@ struct Workspace {
 
 class Checker {
  public:
-  Checker(const RenameList& list, const std::string& cwd, DirectoryReadAhead* ahead)
-      : list_(list), cwd_(cwd), ahead_(ahead) {}
+  Checker(const RenameList& list, const std::string& cwd)
+      : list_(list), cwd_(cwd), resolver_(cwd) {}
 
   RenamePlan run() {
-    entries_ = reserve_in_huge_pages<Entry>(list_.renames.size());
+    entries_.reserve(list_.renames.size());
     take_sources();
+    keep_targets();
     check_same_files();
     check_targets();
     // Given back before the steps are made, so that the peak holds only one of them.
@@ -140,54 +151,19 @@ class Checker {
   void take_sources() {
     const std::vector<ListRename>& renames = list_.renames;
     // The names' hashes need no directory, so they are made before the first
-    // one is read (or while it is still being read ahead), each once.
-    std::vector<NameHashes> hashes = reserve_in_huge_pages<NameHashes>(renames.size());
+    // one is read, each once.
+    std::vector<NameHashes> hashes;
+    hashes.reserve(renames.size());
     for (const ListRename& rename : renames)
       hashes.push_back({DirectorySnapshot::hash(place_of(rename.source).name),
                         DirectorySnapshot::hash(rename.target)});
     constexpr std::size_t ahead = DirectorySnapshot::lookahead;
     for (std::size_t i = 0; i < renames.size(); ++i) {
-      const bool looked_up = i >= found_from_ && i < found_to_;
-      if (looked_up) {
-        if (i + ahead < found_to_) hint_found(hashes[i + ahead].name);
-      } else {
-        if (i + ahead < renames.size()) hint_source(renames[i + ahead], hashes[i + ahead], false);
-        if (i + ahead / 2 < renames.size())
-          hint_source(renames[i + ahead / 2], hashes[i + ahead / 2], true);
-      }
-      take_source(renames[i], hashes[i], looked_up);
-      if (i + 1 >= scanned_to_) look_up_ahead(renames, hashes, i);
+      if (i + ahead < renames.size()) hint_source(renames[i + ahead], hashes[i + ahead], false);
+      if (i + ahead / 2 < renames.size())
+        hint_source(renames[i + ahead / 2], hashes[i + ahead / 2], true);
+      take_source(renames[i], hashes[i]);
     }
-  }
-
-  // Once a line has found its directory, the lines after it in the same
-  // directory (they come grouped) are looked up there at once, on several
-  // threads: the look-ups only read the snapshot, which nothing changes
-  // before check_target, and each waits on memory. The lines are then taken
-  // in order as before, with the entries already found.
-  void look_up_ahead(const std::vector<ListRename>& renames, std::vector<NameHashes>& hashes,
-                     std::size_t i) {
-    const std::string_view parent = place_of(renames[i].source).parent;
-    if (last_directory_ == no_index || parent != last_parent_text_) return;
-    std::size_t end = i + 1;
-    while (end < renames.size() && place_of(renames[end].source).parent == parent) ++end;
-    scanned_to_ = end;
-    constexpr std::size_t least = 1 << 14;  // a part worth a thread
-    if (end - (i + 1) < 2 * least) return;
-    found_from_ = i + 1;
-    found_to_ = end;
-    found_directory_ = last_directory_;
-    const DirectorySnapshot& snapshot = work_[found_directory_].snapshot;
-    in_parallel_parts(end - found_from_, least, [&](std::size_t begin, std::size_t stop) {
-      constexpr std::size_t ahead = DirectorySnapshot::lookahead;
-      begin += found_from_;
-      stop += found_from_;
-      for (std::size_t k = begin; k < stop; ++k) {
-        if (k + ahead < stop) snapshot.prefetch(hashes[k + ahead].name);
-        if (k + ahead / 2 < stop) snapshot.prefetch_entry(hashes[k + ahead / 2].name);
-        hashes[k].name = snapshot.find(place_of(renames[k].source).name, hashes[k].name);
-      }
-    });
   }
 
   void problem(std::size_t line, std::string message) {
@@ -211,16 +187,10 @@ class Checker {
       ::close(fd);
       return known->second;
     }
-    char* real = ::realpath(path.c_str(), nullptr);
-    std::string real_path = real != nullptr ? real : path;
-    std::free(real);
+    std::string real_path = real_path_of(fd, path);
     Workspace work;
     work.path_fits = fits_undo_list(real_path);
-    std::optional<DirectorySnapshot> early;
-    if (ahead_ != nullptr) early = std::exchange(ahead_, nullptr)->take(identity);
-    if (early) {
-      work.snapshot = std::move(*early);
-    } else if (!work.snapshot.read(fd, list_.renames.size())) {
+    if (!work.snapshot.read(fd, list_.renames.size())) {
       // Each new name here renames a name here, so the names at most double.
       ::close(fd);
       return no_index;
@@ -232,7 +202,9 @@ class Checker {
     return index;
   }
 
-  // The directory a source lives in, each spelling of it resolved once.
+  // The directory a source lives in, each spelling of it resolved once;
+  // `path`, the source taken apart, is read only where the spelling is not
+  // the last line's.
   std::uint32_t directory_of(std::string_view parent_text, const DosPath* path) {
     if (parent_text == last_parent_text_) return last_directory_;
     last_parent_text_.assign(parent_text);
@@ -241,18 +213,13 @@ class Checker {
   }
 
   std::uint32_t directory_of_text(std::string_view parent_text, const DosPath* path) {
-    // The thread reading ahead may still be looking its path up: the
-    // case-blind look-ups share what they keep of the directory read last,
-    // so none runs beside it. And its descriptors are closed by then.
-    if (ahead_ != nullptr) ahead_->wait();
     const auto [slot, inserted] =
         directory_by_text_.try_emplace(std::string(parent_text), no_index);
     if (!inserted) return slot->second;
     if (path == nullptr) {
       slot->second = open_directory(cwd_);
     } else {
-      const auto directory =
-          resolve_directory(path->absolute ? "/" : cwd_, path->parts, path->parts.size() - 1);
+      const auto directory = resolver_.resolve(*path, path->parts.size() - 1);
       if (directory) slot->second = open_directory(*directory);
     }
     return slot->second;
@@ -290,24 +257,22 @@ class Checker {
       snapshot.prefetch(hashes.name);
   }
 
-  // The entry a line found, hinted some lines before it is taken.
-  void hint_found(std::uint32_t found) const {
-    if (found != no_index) __builtin_prefetch(&work_[found_directory_].snapshot.entry(found));
-  }
-
-  // `looked_up`: whether `hashes.name` is the entry found ahead.
-  void take_source(const ListRename& rename, NameHashes hashes, bool looked_up) {
+  void take_source(const ListRename& rename, NameHashes hashes) {
     const std::string_view source = rename.source;
     std::uint32_t directory = no_index;
     const SourcePlace where = place_of(source);
     const std::string_view name = where.name;
     std::optional<DosPath> path;
     if (is_dos_path(source)) {
-      path = split_dos_path(source);
-      if (!path) return problem(rename.line, "Ungültiges Laufwerk - " + printable(source));
-      if (!names_an_entry(*path))
+      // Lines come grouped by directory: a path is taken apart only where its
+      // directory is not the last line's, whose drive was then valid.
+      if (where.parent != last_parent_text_) {
+        path = split_dos_path(source);
+        if (!path) return problem(rename.line, "Ungültiges Laufwerk - " + printable(source));
+      }
+      if (name.empty() || name == "." || name == "..")
         return problem(rename.line, "Ungültiger Name - " + printable(source));
-      directory = directory_of(where.parent, &*path);
+      directory = directory_of(where.parent, path ? &*path : nullptr);
     } else {
       directory = directory_of("", nullptr);
     }
@@ -321,12 +286,8 @@ class Checker {
       return problem(rename.line,
                      "Pfad nicht in einer Liste darstellbar - " + printable(place.path));
 
-    // A line looked up ahead lies in the directory it was looked up in, as
-    // the same spelling of a directory always finds the same one.
-    std::uint32_t found = looked_up ? hashes.name : work.snapshot.find(name, hashes.name);
-    if (found == no_index &&
-        work.snapshot.find_folded(name, looked_up ? DirectorySnapshot::hash(name) : hashes.name) !=
-            no_index) {
+    std::uint32_t found = work.snapshot.find(name, hashes.name);
+    if (found == no_index && work.snapshot.find_folded(name, hashes.name) != no_index) {
       // Another spelling exists: the shared case-blind rule picks which one.
       if (const auto spelling = find_spelling(place.path, name))
         found = work.snapshot.find(*spelling);
@@ -342,9 +303,27 @@ class Checker {
     if (!identity) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
     const auto index = static_cast<std::uint32_t>(entries_.size());
     source_entry.moved_by = index;
-    entries_.push_back({rename.line, directory, source_entry.name(),
-                        work.snapshot.keep(rename.target), hashes.target, *identity});
+    entries_.push_back({rename.line, directory, source_entry.name(), {}, hashes.target, *identity});
     work.entries.push_back(index);
+  }
+
+  // The new names go beside each directory's names, in room made for them at once.
+  void keep_targets() {
+    std::vector<std::size_t> sizes(work_.size());
+    std::size_t next = 0;  // the entries come in line order, one line each at most
+    for (const ListRename& rename : list_.renames) {
+      if (next == entries_.size()) break;
+      if (entries_[next].line != rename.line) continue;
+      sizes[entries_[next++].directory] += rename.target.size() + 1;
+    }
+    for (std::size_t d = 0; d < work_.size(); ++d) work_[d].snapshot.expect_bytes(sizes[d]);
+    next = 0;
+    for (const ListRename& rename : list_.renames) {
+      if (next == entries_.size()) break;
+      if (entries_[next].line != rename.line) continue;
+      Entry& entry = entries_[next++];
+      entry.target = work_[entry.directory].snapshot.keep(rename.target);
+    }
   }
 
   // Two names of one file (hard links) would leave the undo list unable to
@@ -357,8 +336,7 @@ class Checker {
       std::uint32_t entry = no_index;  // no_index in a free slot
     };
     const std::size_t size = 3 * entries_.size() / 2 + 1;  // at most two thirds full
-    std::vector<Seen> seen = reserve_in_huge_pages<Seen>(size);
-    seen.resize(size);
+    std::vector<Seen> seen(size);
     auto hash_of = [](const FileIdentity& identity) {
       constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
       const std::uint64_t mixed = ((identity.inode * multiplier) ^ identity.device) * multiplier;
@@ -386,114 +364,30 @@ class Checker {
 
   void check_targets() {
     for (Workspace& work : work_) work.snapshot.expect_names(work.entries.size());
-    constexpr std::size_t least = 1 << 15;  // lines worth the threads
-    if (work_.size() == 1 && entries_.size() >= least) return check_targets_in_parts();
-    check_targets_in_turn(entries_.size(), [](std::size_t k) { return k; });
-  }
-
-  // Each in line order, through `index_of(0)` .. `index_of(count - 1)`.
-  void check_targets_in_turn(std::size_t count, const auto& index_of) {
     constexpr std::size_t ahead = DirectorySnapshot::lookahead;
-    for (std::size_t k = 0; k < count; ++k) {
-      if (k + ahead < count) {
-        const Entry& later = entries_[index_of(k + ahead)];
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+      if (k + ahead < entries_.size()) {
+        const Entry& later = entries_[k + ahead];
         work_[later.directory].snapshot.prefetch(later.target_hash);
       }
-      const auto index = static_cast<std::uint32_t>(index_of(k));
-      Entry& entry = entries_[index];
-      take_target(index, work_[entry.directory].snapshot.name(entry.target, entry.target_hash),
-                  plan_.problems);
+      const auto index = static_cast<std::uint32_t>(k);
+      take_target(index, work_[entries_[k].directory].snapshot.name(entries_[k].target,
+                                                                    entries_[k].target_hash));
     }
-  }
-
-  // The targets of one directory's many lines, filed on several threads,
-  // each thread the names of its own ranges of the table (every line of a
-  // name so falls to one thread, in line order): a name is taken by the
-  // same line as when filed one by one and tells the same lines the same
-  // problems, which are sorted by line in the end. A name whose search
-  // would leave its range is filed afterwards, in turn with those like it.
-  void check_targets_in_parts() {
-    DirectorySnapshot& snapshot = work_.front().snapshot;
-    constexpr std::size_t parts = 64;  // enough to share out evenly among the threads
-    // The lines sorted by part, in line order within each: one array, as
-    // many smaller ones would leave holes where later arrays do not fit.
-    std::vector<unsigned char> part_of_line(entries_.size());
-    std::vector<std::size_t> starts(parts + 1);  // where each part's lines begin
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-      part_of_line[i] =
-          static_cast<unsigned char>(snapshot.part_of(entries_[i].target_hash, parts));
-      ++starts[part_of_line[i] + 1];
-    }
-    std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    std::vector<std::uint32_t> lines(entries_.size());
-    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) lines[next[part_of_line[i]]++] = i;
-    // A thread that allocates nothing takes no memory pool of its own, whose
-    // freed memory a later thread might not reuse: the lines left for
-    // afterwards are marked, not listed.
-    constexpr unsigned char left_for_later = UCHAR_MAX;
-    struct Part {
-      std::vector<ListProblem> problems;
-      std::size_t added = 0;
-      std::exception_ptr failure;
-    };
-    std::vector<Part> done(parts);
-    in_parallel_parts(parts, 1, [&](std::size_t begin, std::size_t end) {
-      constexpr std::size_t ahead = DirectorySnapshot::lookahead;
-      for (std::size_t p = begin; p < end; ++p) {
-        Part& part = done[p];
-        const std::span<const std::uint32_t> mine(lines.data() + starts[p],
-                                                  starts[p + 1] - starts[p]);
-        try {
-          // A part's lines lie apart: their entries and new names are
-          // hinted too, before the slots they lead to.
-          for (std::size_t k = 0; k < mine.size(); ++k) {
-            if (k + 2 * ahead < mine.size()) __builtin_prefetch(&entries_[mine[k + 2 * ahead]]);
-            if (k + ahead < mine.size()) {
-              const Entry& later = entries_[mine[k + ahead]];
-              snapshot.prefetch(later.target_hash);
-              __builtin_prefetch(snapshot.c_text(later.target));
-            }
-            const Entry& entry = entries_[mine[k]];
-            DirectorySnapshot::Name* name =
-                snapshot.name_in_part(entry.target, entry.target_hash, parts, part.added);
-            if (name == nullptr)
-              part_of_line[mine[k]] = left_for_later;
-            else
-              take_target(mine[k], *name, part.problems);
-          }
-        } catch (...) {
-          part.failure = std::current_exception();  // out of memory: given on once all are done
-        }
-      }
-    });
-    for (Part& part : done) {
-      if (part.failure) std::rethrow_exception(part.failure);
-      snapshot.count_added(part.added);
-      plan_.problems.insert(plan_.problems.end(), std::make_move_iterator(part.problems.begin()),
-                            std::make_move_iterator(part.problems.end()));
-    }
-    std::vector<std::uint32_t> left;
-    for (std::uint32_t i = 0; i < entries_.size(); ++i)
-      if (part_of_line[i] == left_for_later) left.push_back(i);
-    check_targets_in_turn(left.size(), [&](std::size_t k) { return left[k]; });
   }
 
   // A target may only be a name that is free, or one that the plan moves away;
-  // the entry then waits for those that move it away. Only the entry, those
-  // of the name's spellings and `problems` are written.
-  void take_target(std::uint32_t index, DirectorySnapshot::Name& name,
-                   std::vector<ListProblem>& problems) {
+  // the entry then waits for those that move it away.
+  void take_target(std::uint32_t index, DirectorySnapshot::Name& name) {
     Entry& entry = entries_[index];
     const DirectorySnapshot& snapshot = work_[entry.directory].snapshot;
     const std::string_view target = snapshot.text(entry.target);
     if (name.taken_by != no_index) {
       const Entry& other = entries_[name.taken_by];
-      problems.push_back({entry.line, (snapshot.text(other.target) == target
-                                           ? "Neuer Name schon in Zeile "
-                                           : "Neuer Name gleicht dem in Zeile ") +
-                                          std::to_string(other.line) + " - " + printable(target)});
-      return;
+      return problem(entry.line,
+                     (snapshot.text(other.target) == target ? "Neuer Name schon in Zeile "
+                                                            : "Neuer Name gleicht dem in Zeile ") +
+                         std::to_string(other.line) + " - " + printable(target));
     }
     name.taken_by = index;
     for (std::uint32_t i = name.first; i != no_index; i = snapshot.entry(i).next_same_folded) {
@@ -506,7 +400,7 @@ class Checker {
       const std::string_view spelling = snapshot.text(existing.name());
       std::string message = "Neuer Name schon vorhanden - " + printable(target);
       if (spelling != target) message += " (als " + printable(spelling) + ")";
-      problems.push_back({entry.line, std::move(message)});
+      problem(entry.line, std::move(message));
     }
   }
 
@@ -583,19 +477,22 @@ class Checker {
 
   void order() {
     std::vector<std::uint32_t> by_depth(plan_.directories.size());
-    for (std::uint32_t i = 0; i < by_depth.size(); ++i) by_depth[i] = i;
+    std::vector<std::size_t> depths(plan_.directories.size());
+    for (std::uint32_t i = 0; i < by_depth.size(); ++i) {
+      by_depth[i] = i;
+      depths[i] = depth(plan_.directories[i].path);
+    }
     // Names inside a directory are renamed before the directory itself.
-    std::stable_sort(by_depth.begin(), by_depth.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return depth(plan_.directories[a].path) > depth(plan_.directories[b].path);
-    });
-    plan_.steps = reserve_in_huge_pages<PlanStep>(entries_.size());
+    std::stable_sort(by_depth.begin(), by_depth.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return depths[a] > depths[b]; });
+    plan_.steps.reserve(entries_.size());
     finished_.assign(entries_.size(), false);
     for (const std::uint32_t directory : by_depth) order_directory(directory);
   }
 
   const RenameList& list_;
   const std::string& cwd_;
-  DirectoryReadAhead* ahead_;  // until the first directory is read
+  DirectoryResolver resolver_;
   RenamePlan plan_;
   std::vector<Workspace> work_;
   std::vector<Entry> entries_;
@@ -605,20 +502,13 @@ class Checker {
   std::unordered_map<std::string, std::uint32_t> directory_by_text_;
   std::string last_parent_text_ = std::string(1, '\0');  // lines come grouped by directory
   std::uint32_t last_directory_ = no_index;
-  // The lines looked up ahead, and the lines before scanned_to_ that need no
-  // look-up ahead any more.
-  std::size_t found_from_ = 0;
-  std::size_t found_to_ = 0;
-  std::uint32_t found_directory_ = no_index;
-  std::size_t scanned_to_ = 0;
   std::unordered_map<FileIdentity, std::uint32_t, IdentityHash> directory_by_identity_;
   bool too_many_open_ = false;
 };
 
 }  // namespace
 
-RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd,
-                             DirectoryReadAhead* ahead) {
+RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd) {
   // Each directory stays open for the run; a list from a large /s listing
   // names many of them.
   rlimit files{};
@@ -626,7 +516,7 @@ RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd,
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
   }
-  return Checker(list, cwd, ahead).run();
+  return Checker(list, cwd).run();
 }
 
 }  // namespace veltmora::cmd

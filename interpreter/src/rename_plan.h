@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "directory_read_ahead.h"
 #include "list_file.h"
 
 namespace veltmora::cmd {
@@ -52,10 +51,8 @@ struct RenamePlan {
 // Checks every line of `list` (not an undo list) against the file system
 // before anything moves: sources that are missing or named twice, targets
 // taken twice or already there, names the undo list could not hold. Linear
-// in the number of lines. A directory that `ahead` has read already is not
-// read again.
-RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd,
-                             DirectoryReadAhead* ahead = nullptr);
+// in the number of lines.
+RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd);
 
 // "~vm1.tmp": how temporary names look, for the output and for tests.
 std::string temporary_name(std::size_t number);
