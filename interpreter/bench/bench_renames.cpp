@@ -104,19 +104,20 @@ int main(int argc, char** argv) {
     pairs_forth += f + "\t" + g + "\n";
     pairs_back += g + "\t" + f + "\n";
   }
-  write_file(base + "/forth.aus", list_forth);
-  write_file(base + "/back.aus", list_back);
+  // The lists stand in the directory they rename in, as the program writes them.
+  write_file(files + "/forth.aus", list_forth);
+  write_file(files + "/back.aus", list_back);
   write_file(base + "/forth.pairs", pairs_forth);
   write_file(base + "/back.pairs", pairs_back);
 
   std::vector<double> ours, minimal;
   for (int run = 0; run < runs; ++run) {
-    ours.push_back(run_child(files, {VELTMORA_CMD_PATH, base + "/forth.aus"}));
+    ours.push_back(run_child(files, {VELTMORA_CMD_PATH, files + "/forth.aus"}));
     minimal.push_back(run_child(files, {MINIMAL_RENAMES_PATH, base + "/back.pairs"}));
     minimal.push_back(run_child(files, {MINIMAL_RENAMES_PATH, base + "/forth.pairs"}));
-    ours.push_back(run_child(files, {VELTMORA_CMD_PATH, base + "/back.aus"}));
-    std::filesystem::remove(base + "/forth.und");
-    std::filesystem::remove(base + "/back.und");
+    ours.push_back(run_child(files, {VELTMORA_CMD_PATH, files + "/back.aus"}));
+    std::filesystem::remove(files + "/forth.und");
+    std::filesystem::remove(files + "/back.und");
   }
   std::printf("%ld renames in one directory, %d runs each way:\n", renames, 2 * runs);
   std::printf("  veltmora-cmd LIST (check, undo list, renames)  median %8.1f ms\n",
@@ -133,12 +134,13 @@ int main(int argc, char** argv) {
   long_list.reserve(static_cast<std::size_t>(check_lines) * 24);
   for (long i = 0; i < check_lines; ++i)
     long_list += "ren \"" + numbered('f', i) + "\" \"" + numbered('g', i) + "\"\r\n";
+  const veltmora::cmd::ListTree tree = veltmora::cmd::ListTree::open(many).value();
   std::vector<double> checks;
   std::size_t steps = 0;
   for (int run = 0; run < runs; ++run) {
     const auto start = clock_type::now();
     const veltmora::cmd::RenameList list = veltmora::cmd::read_rename_list(long_list);
-    const veltmora::cmd::RenamePlan plan = veltmora::cmd::check_rename_plan(list, many);
+    const veltmora::cmd::RenamePlan plan = veltmora::cmd::check_rename_plan(list, tree);
     checks.push_back(seconds_since(start));
     steps = plan.steps.size();
   }
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     const auto start = clock_type::now();
     const veltmora::cmd::RenameList list = veltmora::cmd::read_rename_list(untouched);
-    const veltmora::cmd::RenamePlan plan = veltmora::cmd::check_rename_plan(list, many);
+    const veltmora::cmd::RenamePlan plan = veltmora::cmd::check_rename_plan(list, tree);
     untouched_checks.push_back(seconds_since(start));
   }
   rusage usage{};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "list_file.h"
+#include "list_tree.h"
 #include "rename_plan.h"
 
 namespace veltmora::cmd {
@@ -10,7 +11,8 @@ namespace veltmora::cmd {
 namespace list_exit {
 constexpr int done = 0;           // every rename done, or nothing to do
 constexpr int refused = 1;        // refused before anything moved
-constexpr int stopped = 2;        // stopped after some renames
+constexpr int stopped = 2;        // stopped after some renames; an undo that left steps
+constexpr int out_of_memory = 3;  // memory ran out before anything moved
 constexpr int interrupted = 130;  // a signal stopped it between two renames
 }  // namespace list_exit
 
@@ -19,15 +21,16 @@ struct ListRunOptions {
   std::string list_path;  // where the undo list goes beside; empty for a single /C ren
 };
 
-// Checks the whole list and carries it out, with messages on standard error
-// and the plan or the summary on standard output. Returns the exit status.
-int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options);
+// Checks the whole list against `tree` and carries it out, with messages on
+// standard error and the plan or the summary on standard output. Returns the
+// exit status.
+int run_rename_list(const RenameList& list, const ListTree& tree, const ListRunOptions& options);
 
 // The part after the check: the dry run's plan, or the undo list and then
 // each step in turn, every one of them no-clobber and identity-checked.
-int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRunOptions& options);
+int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOptions& options);
 
-// Reads the list file at `path` and runs it.
-int run_list_file(const std::string& path, const std::string& cwd, bool dry_run);
+// Reads the list file at `path` and runs it in the list's own directory.
+int run_list_file(const std::string& path, bool dry_run);
 
 }  // namespace veltmora::cmd

@@ -10,12 +10,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "directory_snapshot.h"
 #include "dos_path.h"
+#include "error_text.h"
+#include "platform/directory_flock.h"
 #include "platform/ascii_case.h"
 #include "printable.h"
 
@@ -30,6 +33,7 @@ RenamePlan::RenamePlan(RenamePlan&& other) noexcept
     : directories(std::exchange(other.directories, {})),
       steps(std::move(other.steps)),
       problems(std::move(other.problems)),
+      busy(std::move(other.busy)),
       files(other.files),
       names(std::move(other.names)),
       temporaries(std::move(other.temporaries)) {}
@@ -41,6 +45,7 @@ RenamePlan& RenamePlan::operator=(RenamePlan&& other) noexcept {
     directories = std::exchange(other.directories, {});
     steps = std::move(other.steps);
     problems = std::move(other.problems);
+    busy = std::move(other.busy);
     files = other.files;
     names = std::move(other.names);
     temporaries = std::move(other.temporaries);
@@ -112,7 +117,7 @@ struct Workspace {
 
 class Checker {
  public:
-  Checker(const RenameList& list, const std::string& cwd) : list_(list), cwd_(cwd) {}
+  Checker(const RenameList& list, const ListTree& tree) : list_(list), tree_(tree) {}
 
   RenamePlan run() {
     entries_.reserve(list_.renames.size());
@@ -145,6 +150,7 @@ class Checker {
       if (i + ahead / 2 < renames.size())
         hint_source(renames[i + ahead / 2], hashes[i + ahead / 2], true);
       take_source(renames[i], hashes[i]);
+      if (!plan_.busy.empty()) return;
     }
   }
 
@@ -152,8 +158,9 @@ class Checker {
     plan_.problems.push_back({line, std::move(message)});
   }
 
-  std::uint32_t open_directory(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Takes over `fd`, a directory of the tree at `real_path`, and locks it
+  // against other runs before anything in it is looked at.
+  std::uint32_t open_directory(int fd, std::string real_path) {
     if (fd < 0) {
       too_many_open_ = too_many_open_ || errno == EMFILE || errno == ENFILE;
       return no_index;
@@ -169,9 +176,11 @@ class Checker {
       ::close(fd);
       return known->second;
     }
-    char* real = ::realpath(path.c_str(), nullptr);
-    std::string real_path = real != nullptr ? real : path;
-    std::free(real);
+    if (platform::flock_directory(fd) == platform::DirectoryFlock::held_elsewhere) {
+      plan_.busy = dos_display_path(real_path);
+      ::close(fd);
+      return no_index;
+    }
     Workspace work;
     work.path_fits = fits_undo_list(real_path);
     if (!work.snapshot.read(fd, list_.renames.size())) {
@@ -199,13 +208,47 @@ class Checker {
         directory_by_text_.try_emplace(std::string(parent_text), no_index);
     if (!inserted) return slot->second;
     if (path == nullptr) {
-      slot->second = open_directory(cwd_);
+      slot->second = open_directory(::fcntl(tree_.fd(), F_DUPFD_CLOEXEC, 0), tree_.path());
     } else {
-      const auto directory =
-          resolve_directory(path->absolute ? "/" : cwd_, path->parts, path->parts.size() - 1);
-      if (directory) slot->second = open_directory(*directory);
+      ListTree::Directory found = tree_.find_directory(*path, path->parts.size() - 1);
+      if (found.last_fd >= 0) ::close(found.last_fd);
+      if (found.outside) outside_.insert(slot->first);
+      if (found.through_link) through_link_.insert(slot->first);
+      if (found.fd >= 0) slot->second = open_directory(found.fd, std::move(found.path));
     }
     return slot->second;
+  }
+
+  // Where a DOS path did not lead to a directory of the tree, the name may
+  // be one that holds `\`: the whole text in the list's own directory (a
+  // bare name), or, as `dir /s` writes it, the rest of the path from the
+  // first part that is not there. Sets `directory` and `name` when found.
+  bool find_literal(std::string_view source, const std::optional<DosPath>& path,
+                    std::uint32_t& directory, std::string_view& name) {
+    struct stat info {};
+    if (::fstatat(tree_.fd(), std::string(source).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      directory = directory_of("", nullptr);
+      name = source;
+      return directory != no_index;
+    }
+    if (!path || path->parts.empty()) return false;
+    ListTree::Directory found = tree_.find_directory(*path, path->parts.size() - 1);
+    if (found.fd >= 0) ::close(found.fd);
+    if (found.last_fd < 0) return false;
+    // The rest as written: the text after the part's place in the source.
+    std::size_t at = source.size() >= 2 && source[1] == ':' ? 2 : 0;
+    for (std::size_t part = 0; part <= found.rest_part; ++part) {
+      at = source.find(path->parts[part], at);
+      if (part < found.rest_part) at += path->parts[part].size();
+    }
+    const std::string_view rest = source.substr(at);
+    if (::fstatat(found.last_fd, std::string(rest).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      ::close(found.last_fd);
+      return false;
+    }
+    directory = open_directory(found.last_fd, std::move(found.last_path));
+    name = rest;
+    return directory != no_index;
   }
 
   // The directory's own inode numbers spare a stat call per name. A directory
@@ -244,20 +287,32 @@ class Checker {
     const std::string_view source = rename.source;
     std::uint32_t directory = no_index;
     const SourcePlace where = place_of(source);
-    const std::string_view name = where.name;
     std::optional<DosPath> path;
+    std::string_view name = where.name;
     if (is_dos_path(source)) {
       path = split_dos_path(source);
+      if (path && names_an_entry(*path)) directory = directory_of(where.parent, &*path);
+      if (!plan_.busy.empty()) return;
+      if (directory == no_index && !too_many_open_ &&
+          !find_literal(source, path, directory, name)) {
+        if (!plan_.busy.empty()) return;
+        if (outside_.contains(where.parent))
+          return problem(rename.line,
+                         "Außerhalb des Verzeichnisses der Liste - " + printable(source));
+        if (through_link_.contains(where.parent))
+          return problem(rename.line,
+                         "Symbolischer Verweis im Pfad, nicht gefolgt - " + printable(source));
+      }
       if (!path) return problem(rename.line, "Ungültiges Laufwerk - " + printable(source));
-      if (!names_an_entry(*path))
+      if (directory == no_index && !names_an_entry(*path))
         return problem(rename.line, "Ungültiger Name - " + printable(source));
-      directory = directory_of(where.parent, &*path);
     } else {
       directory = directory_of("", nullptr);
     }
+    if (!plan_.busy.empty()) return;
     if (directory == no_index)
-      return problem(rename.line, (too_many_open_ ? "Zu viele Verzeichnisse offen - "
-                                                  : "Pfad nicht gefunden - ") +
+      return problem(rename.line, (too_many_open_ ? error_text(EMFILE) + " - "
+                                                  : error_text(ENOTDIR) + " - ") +
                                       printable(source));
     const PlanDirectory& place = plan_.directories[directory];
     Workspace& work = work_[directory];
@@ -265,10 +320,11 @@ class Checker {
       return problem(rename.line,
                      "Pfad nicht in einer Liste darstellbar - " + printable(place.path));
 
+    if (name.size() != where.name.size()) hashes.name = DirectorySnapshot::hash(name);
     std::uint32_t found = work.snapshot.find(name, hashes.name);
     if (found == no_index && work.snapshot.find_folded(name, hashes.name) != no_index) {
       // Another spelling exists: the shared case-blind rule picks which one.
-      if (const auto spelling = find_spelling(place.path, name))
+      if (const auto spelling = spelling_in(place.fd, name))
         found = work.snapshot.find(*spelling);
     }
     if (found == no_index)
@@ -449,7 +505,7 @@ class Checker {
   }
 
   const RenameList& list_;
-  const std::string& cwd_;
+  const ListTree& tree_;
   RenamePlan plan_;
   std::vector<Workspace> work_;
   std::vector<Entry> entries_;
@@ -461,11 +517,14 @@ class Checker {
   std::uint32_t last_directory_ = no_index;
   std::unordered_map<FileIdentity, std::uint32_t, IdentityHash> directory_by_identity_;
   bool too_many_open_ = false;
+  // Parents' texts that lead out of the tree, or through a link.
+  std::set<std::string, std::less<>> outside_;
+  std::set<std::string, std::less<>> through_link_;
 };
 
 }  // namespace
 
-RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd) {
+RenamePlan check_rename_plan(const RenameList& list, const ListTree& tree) {
   // Each directory stays open for the run; a list from a large /s listing
   // names many of them.
   rlimit files{};
@@ -473,7 +532,7 @@ RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd) {
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
   }
-  return Checker(list, cwd).run();
+  return Checker(list, tree).run();
 }
 
 }  // namespace veltmora::cmd
