@@ -1,169 +1,252 @@
-// Times `veltmora-cmd LIST` renaming every file of a directory against a
-// minimal program that makes the same renameat2 calls, and the check of a
-// long list in process.
+// Times the real veltmora-cmd against plain C peers, on tmpfs and on disk,
+// with one and with two processors (the first ones this benchmark may run
+// on, so `taskset -c 10,11 veltmora-cmd-rename-bench` takes 10, then 10 and
+// 11), the runs of each pair taken in turn; prints wall and processor time
+// (user + system) and their ratios:
+//  - the check of a `dir /s` list, `veltmora-cmd --dry-run LIST` with the plan
+//    going to a file, against `find . -type f` over the same tree;
+//  - the check of a list of `lines` renames in one directory, the same way,
+//    against veltmora-checker-minimal (getdents64, one hash table);
+//  - `renames` renames in one directory, `veltmora-cmd LIST` (check, undo
+//    list, renames) against veltmora-cmd-minimal-renames (a renameat2 loop).
+// Every list renames realistic names to others, as an edited list does.
+// $VELTMORA_CMD runs another build in place of the one built beside this.
 //
-//   veltmora-cmd-rename-bench [renames=100000] [runs=5] [check_lines=1000000]
+//   veltmora-cmd-rename-bench [renames=100000] [runs=3] [lines=1000000]
+//                             [directories=5000] [tmpfs=/dev/shm] [disk=/var/tmp]
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "list_file.h"
-#include "rename_plan.h"
+#include "child_run.h"
+#include "realistic_names.h"
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+using bench::ChildRun;
+using bench::ChildSetup;
+using bench::Contender;
 
-double seconds_since(clock_type::time_point start) {
-  return std::chrono::duration<double>(clock_type::now() - start).count();
-}
+// The locale of most Linux systems today, whose names and messages pass as they are.
+const std::string utf8 = "C.UTF-8";
 
-double run_child(const std::string& directory, std::vector<std::string> argv_text) {
-  std::vector<char*> argv;
-  for (std::string& text : argv_text) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  const auto start = clock_type::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  const double took = seconds_since(start);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed with status %d\n", argv_text[0].c_str(), status);
-    std::exit(1);
-  }
-  return took;
-}
-
-std::string numbered(char letter, long number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%c%07ld", letter, number);
-  return name;
-}
+// What an edited line makes of a name; never a name the generator makes, so
+// that no new name meets an old one.
+std::string renamed(const std::string& name) { return "2027 " + name; }
 
 void write_file(const std::string& path, const std::string& bytes) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-      std::fclose(file) != 0) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out.flush()) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     std::exit(1);
   }
 }
 
-void make_files(const std::string& directory, long count) {
-  for (long i = 0; i < count; ++i) {
-    const int fd = ::open((directory + "/" + numbered('f', i)).c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd < 0) {
-      std::perror("open");
-      std::exit(1);
-    }
-    ::close(fd);
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void make_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  ::close(fd);
+}
+
+// Everything written out and the page cache left warm, before anything is timed.
+void settle(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  ::syncfs(fd);
+  ::close(fd);
+}
+
+void must_succeed(const ChildRun& run, const char* what) {
+  if (run.status != 0) {
+    std::fprintf(stderr, "%s ended with status %d\n", what, run.status);
+    std::exit(1);
   }
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+struct Setting {
+  std::string place;  // "tmpfs" or "disk"
+  std::string processors;
+};
+
+void heading(const Setting& setting, const std::string& what) {
+  std::printf("%s, %s, processors %s:\n", what.c_str(), setting.place.c_str(),
+              setting.processors.c_str());
+}
+
+// A tree of `directories` directories two levels deep, five files each, and
+// its `dir /s` list (written by veltmora-cmd itself), every file renamed.
+struct Tree {
+  std::string top;
+  std::string list;
+  long lines = 0;
+  long directories = 0;
+};
+
+Tree make_tree(const std::string& base, long directories, const std::string& cmd) {
+  // The list stands in the tree it renames in, as the program writes it.
+  Tree made{base + "/tree", base + "/tree/tree.aus", 0, directories};
+  std::filesystem::create_directory(made.top);
+  bench::RealisticNames names(2);
+  constexpr long first_level = 50;
+  std::vector<std::string> parents;
+  for (long d = 0; d < directories; ++d) {
+    const std::string& parent = d < first_level ? made.top : parents[d % first_level];
+    const std::string place = parent + "/" + names.next();
+    if (d < first_level) parents.push_back(place);
+    std::filesystem::create_directory(place);
+    for (int f = 0; f < 5; ++f) make_file(place + "/" + names.next());
+  }
+  const ChildSetup at_top{made.top, base + "/tree.out", "", false, utf8};
+  must_succeed(bench::run_child(at_top, {cmd, "/C", "dir /s /b /a:-d"}), "dir /s");
+  const std::string listing = read_file(base + "/tree.out");
+  std::string list;
+  for (std::size_t at = 0; at < listing.size();) {
+    std::size_t end = listing.find("\r\n", at);
+    if (end == std::string::npos) end = listing.size();
+    const std::string path = listing.substr(at, end - at);
+    at = end + 2;
+    if (path.empty()) continue;
+    list += "ren \"" + path + "\" \"" + renamed(path.substr(path.rfind('\\') + 1)) + "\"\r\n";
+    ++made.lines;
+  }
+  write_file(made.list, list);
+  settle(made.top);
+  return made;
+}
+
+void check_of_a_tree(const Tree& tree, const Setting& setting, int runs, const std::string& cmd) {
+  const ChildSetup ours_setup{tree.top, tree.top + ".plan", setting.processors, false, utf8};
+  const ChildSetup find_setup{tree.top, tree.top + ".found", setting.processors, false, utf8};
+  Contender find{"find . -type f >FILE", {}, {}, 0};
+  Contender ours{"veltmora-cmd --dry-run LIST >FILE", {}, {}, 0};
+  for (int run = 0; run < runs; ++run) {
+    find.add(bench::run_child(find_setup, {"/usr/bin/find", ".", "-type", "f"}));
+    ours.add(bench::run_child(ours_setup, {cmd, "--dry-run", tree.list}));
+  }
+  heading(setting, "check of a dir /s list of " + std::to_string(tree.lines) + " lines over " +
+                       std::to_string(tree.directories) + " directories");
+  bench::report(find, find);
+  bench::report(ours, find);
+}
+
+// One directory of `count` realistic names, with its list renaming each of
+// them (`forth`), the list back, and the pairs for the C loop.
+struct OneDirectory {
+  std::string directory;
+  long count = 0;
+};
+
+OneDirectory make_one_directory(const std::string& base, const std::string& name, long count) {
+  OneDirectory made{base + "/" + name, count};
+  std::filesystem::create_directory(made.directory);
+  bench::RealisticNames names(3);
+  std::string forth, back, pairs_forth, pairs_back;
+  for (long i = 0; i < count; ++i) {
+    const std::string old_name = names.next();
+    const std::string new_name = renamed(old_name);
+    make_file(made.directory + "/" + old_name);
+    forth += "ren \"" + old_name + "\" \"" + new_name + "\"\r\n";
+    back += "ren \"" + new_name + "\" \"" + old_name + "\"\r\n";
+    pairs_forth += old_name + "\t" + new_name + "\n";
+    pairs_back += new_name + "\t" + old_name + "\n";
+  }
+  // The lists stand in the directory they rename in, as the program writes them.
+  write_file(made.directory + "/forth.aus", forth);
+  write_file(made.directory + "/back.aus", back);
+  write_file(made.directory + ".forth.pairs", pairs_forth);
+  write_file(made.directory + ".back.pairs", pairs_back);
+  settle(made.directory);
+  return made;
+}
+
+void check_of_one_directory(const OneDirectory& made, const Setting& setting, int runs,
+                            const std::string& cmd) {
+  const ChildSetup setup{made.directory, made.directory + ".plan", setting.processors, false, utf8};
+  Contender plain{"veltmora-checker-minimal LIST >FILE", {}, {}, 0};
+  Contender ours{"veltmora-cmd --dry-run LIST >FILE", {}, {}, 0};
+  for (int run = 0; run < runs; ++run) {
+    plain.add(bench::run_child(setup, {PLAIN_CHECKER_PATH, made.directory + "/forth.aus"}));
+    ours.add(bench::run_child(setup, {cmd, "--dry-run", made.directory + "/forth.aus"}));
+  }
+  heading(setting, "check of " + std::to_string(made.count) + " lines in one directory");
+  bench::report(plain, plain);
+  bench::report(ours, plain);
+}
+
+// Forth and back, so that every run starts from a directory of the same names.
+void renames_in_one_directory(const OneDirectory& made, const Setting& setting, int runs,
+                              const std::string& cmd) {
+  const ChildSetup setup{made.directory, "", setting.processors, false, utf8};
+  Contender loop{"veltmora-cmd-minimal-renames PAIRS", {}, {}, 0};
+  Contender ours{"veltmora-cmd LIST", {}, {}, 0};
+  for (int run = 0; run < runs; ++run) {
+    ours.add(bench::run_child(setup, {cmd, made.directory + "/forth.aus"}));
+    loop.add(bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".back.pairs"}));
+    loop.add(bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".forth.pairs"}));
+    ours.add(bench::run_child(setup, {cmd, made.directory + "/back.aus"}));
+    std::filesystem::remove(made.directory + "/forth.und");
+    std::filesystem::remove(made.directory + "/back.und");
+  }
+  heading(setting, std::to_string(made.count) + " renames in one directory, " +
+                       std::to_string(2 * runs) + " runs each");
+  bench::report(loop, loop);
+  bench::report(ours, loop);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long renames = argc > 1 ? std::atol(argv[1]) : 100000;
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-  const long check_lines = argc > 3 ? std::atol(argv[3]) : 1000000;
-
-  std::string base =
-      (std::filesystem::temp_directory_path() / "veltmora-rename-bench-XXXXXX").string();
-  if (::mkdtemp(base.data()) == nullptr) return 1;
-  const std::string files = base + "/files";
-  std::filesystem::create_directory(files);
-  make_files(files, renames);
-
-  // Forth and back, so that every run starts from a directory of the same size.
-  std::string list_forth, list_back, pairs_forth, pairs_back;
-  for (long i = 0; i < renames; ++i) {
-    const std::string f = numbered('f', i), g = numbered('g', i);
-    list_forth += "ren \"" + f + "\" \"" + g + "\"\r\n";
-    list_back += "ren \"" + g + "\" \"" + f + "\"\r\n";
-    pairs_forth += f + "\t" + g + "\n";
-    pairs_back += g + "\t" + f + "\n";
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is there
+  const long renames = argc > 1 ? std::atol(argv[1]) : 100'000;
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  const long lines = argc > 3 ? std::atol(argv[3]) : 1'000'000;
+  const long directories = argc > 4 ? std::atol(argv[4]) : 5'000;
+  const std::vector<std::pair<std::string, std::string>> places = {
+      {"tmpfs", argc > 5 ? argv[5] : "/dev/shm"}, {"disk", argc > 6 ? argv[6] : "/var/tmp"}};
+  if (renames <= 0 || runs <= 0 || lines <= 0 || directories <= 0) {
+    std::fprintf(stderr, "usage: %s [renames] [runs] [lines] [directories] [tmpfs] [disk]\n",
+                 argv[0]);
+    return 2;
   }
-  // The lists stand in the directory they rename in, as the program writes them.
-  write_file(files + "/forth.aus", list_forth);
-  write_file(files + "/back.aus", list_back);
-  write_file(base + "/forth.pairs", pairs_forth);
-  write_file(base + "/back.pairs", pairs_back);
-
-  std::vector<double> ours, minimal;
-  for (int run = 0; run < runs; ++run) {
-    ours.push_back(run_child(files, {VELTMORA_CMD_PATH, files + "/forth.aus"}));
-    minimal.push_back(run_child(files, {MINIMAL_RENAMES_PATH, base + "/back.pairs"}));
-    minimal.push_back(run_child(files, {MINIMAL_RENAMES_PATH, base + "/forth.pairs"}));
-    ours.push_back(run_child(files, {VELTMORA_CMD_PATH, files + "/back.aus"}));
-    std::filesystem::remove(files + "/forth.und");
-    std::filesystem::remove(files + "/back.und");
+  const std::string cmd = bench::program("VELTMORA_CMD", VELTMORA_CMD_PATH);
+  std::printf("%s, figures on a machine shared with other work\n\n", cmd.c_str());
+  for (const auto& [place, root] : places) {
+    std::string base = root + "/veltmora-rename-bench-XXXXXX";
+    if (::mkdtemp(base.data()) == nullptr) {
+      std::perror(base.c_str());
+      return 1;
+    }
+    std::vector<Setting> settings;
+    for (const int count : {1, 2}) settings.push_back({place, bench::first_processors(count)});
+    {
+      const Tree tree = make_tree(base, directories, cmd);
+      for (const Setting& setting : settings) check_of_a_tree(tree, setting, runs, cmd);
+      std::filesystem::remove_all(tree.top);
+    }
+    {
+      const OneDirectory many = make_one_directory(base, "many", lines);
+      for (const Setting& setting : settings) check_of_one_directory(many, setting, runs, cmd);
+      std::filesystem::remove_all(many.directory);
+    }
+    const OneDirectory some = make_one_directory(base, "some", renames);
+    for (const Setting& setting : settings) renames_in_one_directory(some, setting, runs, cmd);
+    std::filesystem::remove_all(base);
+    std::printf("\n");
   }
-  std::printf("%ld renames in one directory, %d runs each way:\n", renames, 2 * runs);
-  std::printf("  veltmora-cmd LIST (check, undo list, renames)  median %8.1f ms\n",
-              1000 * median(ours));
-  std::printf("  minimal renameat2 loop                          median %8.1f ms\n",
-              1000 * median(minimal));
-  std::printf("  ratio %.2f\n", median(ours) / median(minimal));
-
-  // The check alone, in process: a directory of check_lines files, each renamed.
-  const std::string many = base + "/many";
-  std::filesystem::create_directory(many);
-  make_files(many, check_lines);
-  std::string long_list;
-  long_list.reserve(static_cast<std::size_t>(check_lines) * 24);
-  for (long i = 0; i < check_lines; ++i)
-    long_list += "ren \"" + numbered('f', i) + "\" \"" + numbered('g', i) + "\"\r\n";
-  const veltmora::cmd::ListTree tree = veltmora::cmd::ListTree::open(many).value();
-  std::vector<double> checks;
-  std::size_t steps = 0;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = clock_type::now();
-    const veltmora::cmd::RenameList list = veltmora::cmd::read_rename_list(long_list);
-    const veltmora::cmd::RenamePlan plan = veltmora::cmd::check_rename_plan(list, tree);
-    checks.push_back(seconds_since(start));
-    steps = plan.steps.size();
-  }
-  // The list as the program writes it, every line left as it was.
-  std::string untouched;
-  untouched.reserve(long_list.size());
-  for (long i = 0; i < check_lines; ++i)
-    untouched += "ren \"" + numbered('f', i) + "\" \"" + numbered('f', i) + "\"\r\n";
-  std::vector<double> untouched_checks;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = clock_type::now();
-    const veltmora::cmd::RenameList list = veltmora::cmd::read_rename_list(untouched);
-    const veltmora::cmd::RenamePlan plan = veltmora::cmd::check_rename_plan(list, tree);
-    untouched_checks.push_back(seconds_since(start));
-  }
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  std::printf(
-      "check of a %ld-line list (read, look up, plan of %zu steps): median %.1f ms, "
-      "peak memory %ld KB\n",
-      check_lines, steps, 1000 * median(checks), usage.ru_maxrss);
-  std::printf("check of the untouched %ld-line list: median %.1f ms\n", check_lines,
-              1000 * median(untouched_checks));
-  std::filesystem::remove_all(base);
   return 0;
 }

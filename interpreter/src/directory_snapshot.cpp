@@ -2,13 +2,13 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
 
-#include "directory_blocks.h"
 #include "platform/ascii_case.h"
 
 namespace veltmora::cmd {
@@ -34,25 +34,20 @@ bool DirectorySnapshot::read(int fd, std::size_t more) {
   // Each new name renames a name here, so the names at most double.
   make_room(expected + std::min(expected, more));
   std::vector<std::uint32_t> twins;
-  {
-    DirectoryBlocks blocks(fd);
-    for (;;) {
-      const auto block = blocks.next();
-      if (!block) return false;
-      if (block->empty()) break;
-      const auto from = static_cast<std::uint32_t>(entries_.size());
-      keep_records(*block);
-      file_names(from, twins);
-    }
+  // The records as the kernel gives them (linux_dirent64), a block at a time.
+  alignas(dirent64) char block[std::size_t{1} << 16];
+  for (;;) {
+    const ssize_t got = ::getdents64(fd, block, sizeof block);
+    if (got < 0) return false;
+    if (got == 0) break;
+    const auto from = static_cast<std::uint32_t>(entries_.size());
+    keep_records({block, static_cast<std::size_t>(got)});
+    file_names(from, twins);
   }
   put_twins_in_order(twins);
   // Should the guess have been short, the table grows once more, to just the
   // room it needs.
-  const std::size_t new_names = std::min(entries_.size(), more);
-  make_room(entries_.size() + new_names, true);
-  // The new names go beside these; guessed as long as these on average, they
-  // fit without the block being copied again.
-  if (!entries_.empty()) bytes_.reserve(bytes_.size() + bytes_.size() / entries_.size() * new_names);
+  make_room(entries_.size() + std::min(entries_.size(), more), true);
   return true;
 }
 

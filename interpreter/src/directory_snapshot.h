@@ -83,6 +83,8 @@ class DirectorySnapshot {
 
   // A copy of `text` beside the names, NUL-terminated.
   Text keep(std::string_view text);
+  // Room for `count` bytes of copies more, so that keeping them never moves the names.
+  void expect_bytes(std::size_t count) { bytes_.reserve(bytes_.size() + count); }
   std::string_view text(Text kept) const { return {bytes_.data() + kept.at, kept.size}; }
   const char* c_text(Text kept) const { return bytes_.data() + kept.at; }
   std::string_view spelling(std::uint32_t index) const { return text(entries_[index].name()); }

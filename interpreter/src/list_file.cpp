@@ -183,6 +183,13 @@ class NameKeeper {
 }  // namespace
 
 RenameList read_rename_list(std::string_view bytes) {
+  auto text = std::make_unique_for_overwrite<char[]>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), text.get());
+  return read_rename_list(std::move(text), bytes.size());
+}
+
+RenameList read_rename_list(std::unique_ptr<char[]> text, std::size_t size) {
+  std::string_view bytes(text.get(), size);
   RenameList list;
   // A byte-order mark, as editors on Windows write it, is no part of line 1.
   if (bytes.starts_with(utf8_mark)) bytes.remove_prefix(utf8_mark.size());
@@ -195,8 +202,7 @@ RenameList read_rename_list(std::string_view bytes) {
   const std::size_t lines =
       static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
   list.renames.reserve(lines);
-  // Each name is a part of its own line, so the names fit in the bytes' size.
-  NameKeeper names(list, bytes.size());
+  list.names = std::move(text);
   // The file named by the `rem Datei` line before a step of an undo list.
   bool pending = false;
   FileIdentity identity;
@@ -235,8 +241,7 @@ RenameList read_rename_list(std::string_view bytes) {
       continue;
     }
     if (reading.source != reading.target) {
-      list.renames.push_back(
-          {number, names.keep(reading.source), names.keep(reading.target), identity});
+      list.renames.push_back({number, reading.source, reading.target, identity});
     }
     pending = false;
     identity = {};

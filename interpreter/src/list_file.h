@@ -3,7 +3,6 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,8 +36,9 @@ struct RenameList {
   bool undo = false;  // an undo list: steps carried out in their order, as far as they were done
   std::vector<ListRename> renames;
   std::vector<ListProblem> problems;
-  // The names of a list that was read point in here: one block, copied
-  // into once and never moved, rather than two strings a line.
+  // What the names point into: the text the list was read from, or for a
+  // single command its two names; one block, never moved, rather than two
+  // strings a line.
   std::unique_ptr<char[]> names;
 };
 
@@ -48,6 +48,9 @@ inline constexpr std::string_view undo_list_marker = "rem veltmora-cmd Rückgän
 // Pure: reads the bytes of a list file. Lines end in LF or CR LF, 1Ah ends
 // the file. A rename whose two names are the same bytes is left out.
 RenameList read_rename_list(std::string_view bytes);
+// The same, keeping the `size` bytes of `text` for the names to point into
+// rather than copying them.
+RenameList read_rename_list(std::unique_ptr<char[]> text, std::size_t size);
 
 // One line of the form `ren A B`, as after /C. Empty when the line is not a
 // ren or rename command at all, so that it goes to the dir command instead.

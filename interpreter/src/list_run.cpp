@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
 
 #include "dos_path.h"
@@ -35,14 +37,18 @@ std::string why(const StepResult& result) {
   return {};
 }
 
-// A name as the plan shows it: relative to the list's directory, which the
-// plan names once at its top.
-std::string shown_name(const std::string& directory, const ListTree& tree, std::string_view name) {
-  if (directory == tree.path()) return quoted(name);
+// A directory below the list's, as the plan shows it before a name there:
+// relative to the list's directory, which the plan names once at its top.
+std::string shown_directory(const std::string& directory, const ListTree& tree) {
   std::string path = directory.substr(tree.path() == "/" ? 1 : tree.path().size() + 1);
   for (char& c : path)
     if (c == '/') c = '\\';
-  return quoted(path + '\\' + std::string(name));
+  return printable(path) + '\\';
+}
+
+std::string shown_name(const std::string& directory, const ListTree& tree, std::string_view name) {
+  if (directory == tree.path()) return quoted(name);
+  return '"' + shown_directory(directory, tree) + printable(name) + '"';
 }
 
 // The undo list's names, less those that a new name of the list takes in
@@ -65,25 +71,34 @@ std::vector<std::string> free_undo_names(const RenamePlan& plan, const ListTree&
   return names;
 }
 
-std::string plan_text(const RenamePlan& plan, const ListTree& tree) {
-  std::string text = "Verzeichnis " + printable(dos_display_path(tree.path())) + "\n";
-  for (const PlanStep& step : plan.steps) {
-    const std::string& directory = plan.directories[step.directory].path;
-    text += shown_name(directory, tree, step.from);
-    text += " -> ";
-    text += quoted(step.to);
-    if (step.to_temporary) text += " (Zwischenname)";
-    text += '\n';
-  }
-  text += files(plan.files) + (plan.files == 1 ? " würde umbenannt\n" : " würden umbenannt\n");
-  return text;
-}
-
 }  // namespace
 
 int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOptions& options) {
   if (options.dry_run) {
-    show(plan_text(plan, tree));
+    // Written in pieces, so that a long plan is never held whole, and each
+    // directory's path made once.
+    constexpr std::size_t piece = std::size_t{1} << 18;
+    std::vector<std::string> directories(plan.directories.size());
+    std::string text = "Verzeichnis " + printable(dos_display_path(tree.path())) + "\n";
+    for (const PlanStep& step : plan.steps) {
+      const std::string& directory = plan.directories[step.directory].path;
+      text += '"';
+      if (directory != tree.path()) {
+        std::string& shown = directories[step.directory];
+        if (shown.empty()) shown = shown_directory(directory, tree);
+        text += shown;
+      }
+      add_printable(text, step.from);
+      text += "\" -> \"";
+      add_printable(text, step.to);
+      text += step.to_temporary ? "\" (Zwischenname)\n" : "\"\n";
+      if (text.size() >= piece) {
+        show(text);
+        text.clear();
+      }
+    }
+    text += files(plan.files) + (plan.files == 1 ? " würde umbenannt\n" : " würden umbenannt\n");
+    show(text);
     return list_exit::done;
   }
 
@@ -117,8 +132,8 @@ int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOp
         rename_step(directory.fd, std::string(step.from), std::string(step.to), step.identity);
     if (result.outcome != StepOutcome::done) {
       progress.finish(files(files_done) + " umbenannt");
-      say_at(step.line, why(result) + " - " + shown_name(directory.path, tree, step.from) +
-                            " -> " + quoted(step.to));
+      say_at(step.line, why(result) + " - " + shown_name(directory.path, tree, step.from) + " -> " +
+                            quoted(step.to));
       say("Angehalten" + (steps_done == 0 ? "" : undo_hint));
       return steps_done == 0 ? list_exit::refused : list_exit::stopped;
     }
@@ -157,8 +172,7 @@ int run_rename_list(const RenameList& list, const ListTree& tree, const ListRunO
     say("Nichts umbenannt");
     return list_exit::refused;
   }
-  if (list.problems.empty() && plan.problems.empty())
-    plan.problems = foreseen_problems(plan);
+  if (list.problems.empty() && plan.problems.empty()) plan.problems = foreseen_problems(plan);
   if (!list.problems.empty() || !plan.problems.empty()) {
     std::vector<ListProblem> problems = list.problems;
     problems.insert(problems.end(), plan.problems.begin(), plan.problems.end());
@@ -184,20 +198,27 @@ int run_list_file(const std::string& path, bool dry_run) {
   struct stat info {};
   if (fd >= 0 && ::fstat(fd, &info) != 0) error = errno;
   const bool regular = error == 0 && S_ISREG(info.st_mode);
-  std::string bytes;
+  // The whole file, read straight into the block the list's names then
+  // point into: room for it at once, with a byte to spare so that its end
+  // is seen without growing, and doubled should it be longer.
+  std::size_t room = regular ? static_cast<std::size_t>(info.st_size) + 1 : 0;
+  std::size_t size = 0;
+  std::unique_ptr<char[]> text;
   if (regular) {
-    // Room for the whole file at once; more only if it grows meanwhile.
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t have = 0;
+    text = std::make_unique_for_overwrite<char[]>(room);
     for (;;) {
-      if (have == bytes.size()) bytes.resize(bytes.size() + (1 << 16));
-      const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+      if (size == room) {
+        auto larger = std::make_unique_for_overwrite<char[]>(2 * room);
+        std::copy(text.get(), text.get() + size, larger.get());
+        text = std::move(larger);
+        room *= 2;
+      }
+      const ssize_t got = ::read(fd, text.get() + size, room - size);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) error = errno;
       if (got <= 0) break;
-      have += static_cast<std::size_t>(got);
+      size += static_cast<std::size_t>(got);
     }
-    bytes.resize(have);
   }
   if (fd >= 0) ::close(fd);
   if (!regular || error != 0) {
@@ -208,18 +229,15 @@ int run_list_file(const std::string& path, bool dry_run) {
     return list_exit::refused;
   }
   const std::size_t slash = path.find_last_of('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : path.substr(0, slash);
   const auto tree = ListTree::open(directory);
   if (!tree) {
     say("Verzeichnis der Liste nicht lesbar - " + printable(directory) + ": " + error_text(errno));
     return list_exit::refused;
   }
-  const RenameList list = read_rename_list(bytes);
-  // The list keeps its names in a block of its own; the file's text goes
-  // before the check fills memory.
-  std::string().swap(bytes);
-  return run_rename_list(list, *tree, {dry_run, path});
+  return run_rename_list(read_rename_list(std::move(text), size), *tree, {dry_run, path});
 }
 
 }  // namespace veltmora::cmd

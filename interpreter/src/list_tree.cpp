@@ -103,19 +103,23 @@ std::optional<ListTree> ListTree::open(const std::string& path) {
 ListTree::ListTree(ListTree&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
-      parts_(std::move(other.parts_)) {}
+      parts_(std::move(other.parts_)),
+      levels_(std::exchange(other.levels_, {})) {}
 
 ListTree& ListTree::operator=(ListTree&& other) noexcept {
   if (this != &other) {
+    forget();
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
     parts_ = std::move(other.parts_);
+    levels_ = std::exchange(other.levels_, {});
   }
   return *this;
 }
 
 ListTree::~ListTree() {
+  forget();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -143,34 +147,45 @@ ListTree::Directory ListTree::find_directory(const DosPath& path, std::size_t co
     first_below = parts_.size();
   }
 
-  int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return {};
-  std::string real = path_;
-  for (std::size_t k = first_below; k < kept.size(); ++k) {
+  // The parts shared with the path found last are open already.
+  std::size_t same = 0;
+  while (same < levels_.size() && first_below + same < kept.size() &&
+         levels_[same].part == kept[first_below + same].first)
+    ++same;
+  while (levels_.size() > same) {
+    ::close(levels_.back().fd);
+    levels_.pop_back();
+  }
+  for (std::size_t k = first_below + same; k < kept.size(); ++k) {
     const auto& [part, index] = kept[k];
+    const int fd = levels_.empty() ? fd_ : levels_.back().fd;
+    const std::string& real = levels_.empty() ? path_ : levels_.back().path;
     const auto spelling = spelling_in(fd, part);
     const int next = spelling ? open_directory_beneath(fd, *spelling) : -1;
     if (next < 0 && spelling && is_link(fd, *spelling)) {
-      ::close(fd);
       Directory linked;
       linked.through_link = true;
       return linked;
     }
     if (next < 0) {
       Directory missing;
-      missing.last_fd = fd;
-      missing.last_path = std::move(real);
+      missing.last_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      missing.last_path = real;
       missing.rest_part = index;
       return missing;
     }
-    ::close(fd);
-    fd = next;
-    real = real == "/" ? "/" + *spelling : real + "/" + *spelling;
+    levels_.push_back(
+        {std::string(part), next, real == "/" ? "/" + *spelling : real + "/" + *spelling});
   }
   Directory found;
-  found.fd = fd;
-  found.path = std::move(real);
+  found.fd = ::fcntl(levels_.empty() ? fd_ : levels_.back().fd, F_DUPFD_CLOEXEC, 0);
+  found.path = levels_.empty() ? path_ : levels_.back().path;
   return found;
+}
+
+void ListTree::forget() const {
+  for (const Level& level : levels_) ::close(level.fd);
+  levels_.clear();
 }
 
 }  // namespace veltmora::cmd

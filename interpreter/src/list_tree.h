@@ -30,9 +30,9 @@ class ListTree {
 
   // A directory of the tree as a DOS path names it.
   struct Directory {
-    int fd = -1;       // the caller's to close; -1 when not found
-    std::string path;  // its real Linux path
-    bool outside = false;  // the path leaves the tree
+    int fd = -1;                // the caller's to close; -1 when not found
+    std::string path;           // its real Linux path
+    bool outside = false;       // the path leaves the tree
     bool through_link = false;  // a part on the way is a symbolic link, never followed
     // Where a part on the way was missing: the directory before it and the
     // rest of the text from that part on, which may be one name that holds
@@ -46,14 +46,27 @@ class ListTree {
   // with the tree's own path, a relative one starts at the tree. "." stays
   // and ".." goes back a part, on the text; each other part is found with
   // the case-blind rule and must be a directory of the tree.
+  // The directories of the path found last stay open, as the next path
+  // (`dir /s` lists a tree depth first) mostly shares its first parts.
   Directory find_directory(const DosPath& path, std::size_t count) const;
 
+  // After a directory of the tree was renamed, the parts kept open may no
+  // longer be what their names say.
+  void forget() const;
+
  private:
+  struct Level {
+    std::string part;  // as the path spelled it
+    int fd = -1;
+    std::string path;
+  };
+
   ListTree(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
   int fd_ = -1;
   std::string path_;
-  std::vector<std::string> parts_;  // of path_
+  std::vector<std::string> parts_;     // of path_
+  mutable std::vector<Level> levels_;  // below the tree, of the path found last
 };
 
 // Opens the subdirectory `name` of `directory_fd` without following a link,

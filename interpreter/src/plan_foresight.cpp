@@ -48,9 +48,9 @@ std::vector<ListProblem> foreseen_problems(const RenamePlan& plan) {
     }
     const auto length = static_cast<long>(std::strlen(step.to));
     if (here.name_max >= 0 && length > here.name_max)
-      problems.push_back({step.line, "Name zu lang (" + std::to_string(length) + " Bytes, höchstens " +
-                                         std::to_string(here.name_max) + ") - " +
-                                         printable(step.to)});
+      problems.push_back({step.line, "Name zu lang (" + std::to_string(length) +
+                                         " Bytes, höchstens " + std::to_string(here.name_max) +
+                                         ") - " + printable(step.to)});
     if (!here.sticky_owner && !step.from_temporary) {
       struct stat info {};
       if (::fstatat(directory.fd, step.from, &info, AT_SYMLINK_NOFOLLOW) == 0 &&

@@ -51,9 +51,20 @@ const char* named_escape(unsigned char byte) {
   }
 }
 
-std::string escaped(std::string_view text, bool utf8) {
-  std::string shown;
-  shown.reserve(text.size());
+// Most names need no escape: they go whole.
+bool plain_ascii(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) return false;
+  }
+  return true;
+}
+
+void add_escaped(std::string& shown, std::string_view text, bool utf8) {
+  if (plain_ascii(text)) {
+    shown += text;
+    return;
+  }
   std::size_t i = 0;
   while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
@@ -78,19 +89,25 @@ std::string escaped(std::string_view text, bool utf8) {
       shown += text[i];
     ++i;
   }
-  return shown;
 }
 
 }  // namespace
 
-std::string printable(std::string_view text) { return escaped(text, true); }
+std::string printable(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  add_escaped(shown, text, true);
+  return shown;
+}
+
+void add_printable(std::string& shown, std::string_view text) { add_escaped(shown, text, true); }
 
 std::string printable_listing(std::string_view listing, bool utf8_terminal) {
   std::string shown;
   shown.reserve(listing.size());
   while (!listing.empty()) {
     const std::size_t end = listing.find("\r\n");
-    shown += escaped(listing.substr(0, end), utf8_terminal);
+    add_escaped(shown, listing.substr(0, end), utf8_terminal);
     if (end == std::string_view::npos) break;
     shown += "\r\n";
     listing.remove_prefix(end + 2);

@@ -11,6 +11,8 @@ namespace veltmora::cmd {
 // The text is taken as UTF-8: a C1 control is U+0080 to U+009F, or a byte
 // 80h-9Fh that is not part of a well-formed sequence.
 std::string printable(std::string_view text);
+// The same, added to the end of `shown`.
+void add_printable(std::string& shown, std::string_view text);
 
 // The listing as a terminal shows it: every line escaped as above, its
 // CR LF kept. A terminal that does not speak UTF-8 takes every byte

@@ -18,8 +18,8 @@
 #include "directory_snapshot.h"
 #include "dos_path.h"
 #include "error_text.h"
-#include "platform/directory_flock.h"
 #include "platform/ascii_case.h"
+#include "platform/directory_flock.h"
 #include "printable.h"
 
 namespace veltmora::cmd {
@@ -69,6 +69,8 @@ bool fits_undo_list(std::string_view text) {
   return text.find_first_of(std::string_view("\"\\\r\n\x1A\0", 6)) == std::string_view::npos;
 }
 
+// The path of the directory open at `fd` as the kernel keeps it, without
+// symbolic links: one call, where realpath makes two for each part.
 // Where a source's name starts: after the last backslash of a DOS path, or
 // after its drive.
 struct SourcePlace {
@@ -91,7 +93,7 @@ struct Entry {  // one rename of the list
   std::size_t line = 0;
   std::uint32_t directory = 0;
   DirectorySnapshot::Text source;  // both kept by the directory's snapshot
-  DirectorySnapshot::Text target;
+  DirectorySnapshot::Text target;  // once the sources are all found
   std::uint32_t target_hash = 0;
   FileIdentity identity;
   std::uint32_t taker = no_index;  // the entry whose new name is this one's old name
@@ -122,6 +124,7 @@ class Checker {
   RenamePlan run() {
     entries_.reserve(list_.renames.size());
     take_sources();
+    keep_targets();
     check_same_files();
     check_targets();
     // Given back before the steps are made, so that the peak holds only one of them.
@@ -195,7 +198,9 @@ class Checker {
     return index;
   }
 
-  // The directory a source lives in, each spelling of it resolved once.
+  // The directory a source lives in, each spelling of it resolved once;
+  // `path`, the source taken apart, is read only where the spelling is not
+  // the last line's.
   std::uint32_t directory_of(std::string_view parent_text, const DosPath* path) {
     if (parent_text == last_parent_text_) return last_directory_;
     last_parent_text_.assign(parent_text);
@@ -290,8 +295,15 @@ class Checker {
     std::optional<DosPath> path;
     std::string_view name = where.name;
     if (is_dos_path(source)) {
-      path = split_dos_path(source);
-      if (path && names_an_entry(*path)) directory = directory_of(where.parent, &*path);
+      // Lines come grouped by directory: a path is taken apart only where its
+      // directory is not the last line's.
+      const bool invalid_name = name.empty() || name == "." || name == "..";
+      if (where.parent == last_parent_text_ && last_directory_ != no_index && !invalid_name) {
+        directory = last_directory_;
+      } else {
+        path = split_dos_path(source);
+        if (path && names_an_entry(*path)) directory = directory_of(where.parent, &*path);
+      }
       if (!plan_.busy.empty()) return;
       if (directory == no_index && !too_many_open_ &&
           !find_literal(source, path, directory, name)) {
@@ -303,7 +315,8 @@ class Checker {
           return problem(rename.line,
                          "Symbolischer Verweis im Pfad, nicht gefolgt - " + printable(source));
       }
-      if (!path) return problem(rename.line, "Ungültiges Laufwerk - " + printable(source));
+      if (!path && directory == no_index)
+        return problem(rename.line, "Ungültiges Laufwerk - " + printable(source));
       if (directory == no_index && !names_an_entry(*path))
         return problem(rename.line, "Ungültiger Name - " + printable(source));
     } else {
@@ -311,9 +324,9 @@ class Checker {
     }
     if (!plan_.busy.empty()) return;
     if (directory == no_index)
-      return problem(rename.line, (too_many_open_ ? error_text(EMFILE) + " - "
-                                                  : error_text(ENOTDIR) + " - ") +
-                                      printable(source));
+      return problem(rename.line,
+                     (too_many_open_ ? error_text(EMFILE) + " - " : error_text(ENOTDIR) + " - ") +
+                         printable(source));
     const PlanDirectory& place = plan_.directories[directory];
     Workspace& work = work_[directory];
     if (!work.path_fits)
@@ -324,8 +337,7 @@ class Checker {
     std::uint32_t found = work.snapshot.find(name, hashes.name);
     if (found == no_index && work.snapshot.find_folded(name, hashes.name) != no_index) {
       // Another spelling exists: the shared case-blind rule picks which one.
-      if (const auto spelling = spelling_in(place.fd, name))
-        found = work.snapshot.find(*spelling);
+      if (const auto spelling = spelling_in(place.fd, name)) found = work.snapshot.find(*spelling);
     }
     if (found == no_index)
       return problem(rename.line, "Datei nicht gefunden - " + printable(source));
@@ -338,9 +350,27 @@ class Checker {
     if (!identity) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
     const auto index = static_cast<std::uint32_t>(entries_.size());
     source_entry.moved_by = index;
-    entries_.push_back({rename.line, directory, source_entry.name(),
-                        work.snapshot.keep(rename.target), hashes.target, *identity});
+    entries_.push_back({rename.line, directory, source_entry.name(), {}, hashes.target, *identity});
     work.entries.push_back(index);
+  }
+
+  // The new names go beside each directory's names, in room made for them at once.
+  void keep_targets() {
+    std::vector<std::size_t> sizes(work_.size());
+    std::size_t next = 0;  // the entries come in line order, one line each at most
+    for (const ListRename& rename : list_.renames) {
+      if (next == entries_.size()) break;
+      if (entries_[next].line != rename.line) continue;
+      sizes[entries_[next++].directory] += rename.target.size() + 1;
+    }
+    for (std::size_t d = 0; d < work_.size(); ++d) work_[d].snapshot.expect_bytes(sizes[d]);
+    next = 0;
+    for (const ListRename& rename : list_.renames) {
+      if (next == entries_.size()) break;
+      if (entries_[next].line != rename.line) continue;
+      Entry& entry = entries_[next++];
+      entry.target = work_[entry.directory].snapshot.keep(rename.target);
+    }
   }
 
   // Two names of one file (hard links) would leave the undo list unable to
@@ -401,10 +431,10 @@ class Checker {
     const std::string_view target = snapshot.text(entry.target);
     if (name.taken_by != no_index) {
       const Entry& other = entries_[name.taken_by];
-      return problem(entry.line, (snapshot.text(other.target) == target
-                                      ? "Neuer Name schon in Zeile "
-                                      : "Neuer Name gleicht dem in Zeile ") +
-                                     std::to_string(other.line) + " - " + printable(target));
+      return problem(entry.line,
+                     (snapshot.text(other.target) == target ? "Neuer Name schon in Zeile "
+                                                            : "Neuer Name gleicht dem in Zeile ") +
+                         std::to_string(other.line) + " - " + printable(target));
     }
     name.taken_by = index;
     for (std::uint32_t i = name.first; i != no_index; i = snapshot.entry(i).next_same_folded) {
@@ -494,11 +524,14 @@ class Checker {
 
   void order() {
     std::vector<std::uint32_t> by_depth(plan_.directories.size());
-    for (std::uint32_t i = 0; i < by_depth.size(); ++i) by_depth[i] = i;
+    std::vector<std::size_t> depths(plan_.directories.size());
+    for (std::uint32_t i = 0; i < by_depth.size(); ++i) {
+      by_depth[i] = i;
+      depths[i] = depth(plan_.directories[i].path);
+    }
     // Names inside a directory are renamed before the directory itself.
-    std::stable_sort(by_depth.begin(), by_depth.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return depth(plan_.directories[a].path) > depth(plan_.directories[b].path);
-    });
+    std::stable_sort(by_depth.begin(), by_depth.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return depths[a] > depths[b]; });
     plan_.steps.reserve(entries_.size());
     finished_.assign(entries_.size(), false);
     for (const std::uint32_t directory : by_depth) order_directory(directory);

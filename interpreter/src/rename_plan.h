@@ -45,7 +45,7 @@ struct RenamePlan {
   // A directory of the list that another run holds locked, as a DOS path;
   // the check stopped there.
   std::string busy;
-  std::size_t files = 0;              // renames the list asks for
+  std::size_t files = 0;  // renames the list asks for
   // What the steps' names point into: the directories' names and the list's
   // new names as the check kept them, and the temporary names.
   std::vector<std::vector<char>> names;

@@ -103,8 +103,7 @@ UndoListWritten write_undo_list(const std::vector<std::string>& names, std::stri
     const int error = publish(side, name);
     if (error == EEXIST) continue;
     ::unlink(side.c_str());
-    if (error != 0)
-      return {{}, "Rückgängig-Liste nicht anlegbar - " + error_text(error)};
+    if (error != 0) return {{}, "Rückgängig-Liste nicht anlegbar - " + error_text(error)};
     if (!sync_directory(directory))
       return {{}, "Rückgängig-Liste nicht schreibbar - " + error_text(errno)};
     return {name, {}};

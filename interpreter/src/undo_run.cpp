@@ -56,6 +56,7 @@ class UndoPlaces {
     for (const auto& [text, fd] : places_)
       if (fd >= 0) ::close(fd);
     places_.clear();
+    tree_.forget();
   }
 
  private:
@@ -145,15 +146,16 @@ class UndoRun final : public UndoContext {
     switch (result.outcome) {
       case UndoOutcome::not_done: return;
       case UndoOutcome::replaced_taken_back:
-        say_at(rename.line, "Unter dem neuen Namen neu gespeichert, trotzdem zurückbenannt - " +
-                                shown);
+        say_at(rename.line,
+               "Unter dem neuen Namen neu gespeichert, trotzdem zurückbenannt - " + shown);
         break;
       case UndoOutcome::taken_back: break;
       case UndoOutcome::gone: return leave(rename.line, "Datei verschwunden - " + shown);
       case UndoOutcome::other_file:
         return leave(rename.line, "Unter dem neuen Namen steht eine andere Datei - " + shown);
       case UndoOutcome::old_name_taken:
-        return leave(rename.line, "Alter Name inzwischen vergeben, nichts überschrieben - " + shown);
+        return leave(rename.line,
+                     "Alter Name inzwischen vergeben, nichts überschrieben - " + shown);
       case UndoOutcome::failed: return leave(rename.line, error_text(result.error) + " - " + shown);
     }
     ++taken_back_;

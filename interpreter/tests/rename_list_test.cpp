@@ -218,8 +218,8 @@ TEST(RenameList, RefusesTwoNamesOfOneFile) {
   EXPECT_EQ(names_besides_lists(list.dir), (std::vector<std::string>{"a", "h"}));
 }
 
-// Tens of thousands of lines in one directory are looked up ahead of their
-// turn, on several threads: each line is still told what a short list tells it.
+// Tens of thousands of lines in one directory, with their table's slots
+// hinted ahead: each line is still told what a short list tells it.
 TEST(RenameList, ALongListInOneDirectoryIsCheckedAsAShortOne) {
   ListRun list;
   constexpr int files = 40000;
@@ -250,10 +250,10 @@ TEST(RenameList, ALongListInOneDirectoryIsCheckedAsAShortOne) {
   EXPECT_EQ(names_besides_lists(list.dir), after);
 }
 
-// The new names of tens of thousands of lines in one directory are filed on
-// several threads: a name already there, in any of its spellings, one
-// taken by an earlier line, exactly or but for case, and names that wait
-// for others to move away are each told and done as in a short list.
+// The new names of tens of thousands of lines in one directory: a name
+// already there, in any of its spellings, one taken by an earlier line,
+// exactly or but for case, and names that wait for others to move away are
+// each told and done as in a short list.
 TEST(RenameList, ALongListInOneDirectoryTakesItsNewNamesAsAShortOne) {
   ListRun list;
   constexpr int files = 40000;
@@ -314,13 +314,13 @@ TEST(RenameList, DryRunShowsThePlanAndChangesNothing) {
   const Tree before = without_lists(list.dir.contents());
   const RunResult run = list.run({"ren a b", "ren b a", "ren c d"}, {"--dry-run"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "Verzeichnis " + list.dir.dos_root() + "\n"
-            "\"c\" -> \"d\"\n"
-            "\"a\" -> \"~vm1.tmp\" (Zwischenname)\n"
-            "\"b\" -> \"a\"\n"
-            "\"~vm1.tmp\" -> \"b\"\n"
-            "3 Dateien würden umbenannt\n");
+  EXPECT_EQ(run.out, "Verzeichnis " + list.dir.dos_root() +
+                         "\n"
+                         "\"c\" -> \"d\"\n"
+                         "\"a\" -> \"~vm1.tmp\" (Zwischenname)\n"
+                         "\"b\" -> \"a\"\n"
+                         "\"~vm1.tmp\" -> \"b\"\n"
+                         "3 Dateien würden umbenannt\n");
   EXPECT_EQ(without_lists(list.dir.contents()), before);
   EXPECT_EQ(lists_in(list.dir), std::vector<std::string>{"veltmora.aus"});
 }
