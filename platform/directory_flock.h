@@ -1,9 +1,9 @@
 #pragma once
 
 // The lock that keeps one run at a time in a directory: an exclusive flock
-// on an open descriptor of it. The program takes it on its current directory
-// and the bundled interpreter on every directory a list renames in, so
-// neither runs where the other does.
+// on an open descriptor of it, the same lock lock_linux_directory takes for
+// the program on its current directory. The bundled interpreter takes it on
+// every directory a list renames in, so neither runs where the other does.
 namespace platform {
 
 enum class DirectoryFlock { taken, held_elsewhere, unsupported };

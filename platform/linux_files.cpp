@@ -1,6 +1,7 @@
 #include "platform/linux_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include "platform/ascii_case.h"
 #include "platform/case_blind_lookup.h"
 #include "platform/critical_error_info.h"
-#include "platform/directory_flock.h"
 #include "platform/dos_files.h"
 #include "platform/extended_error.h"
 #include "platform/linux_path.h"
@@ -207,10 +207,10 @@ FileStamp linux_file_stamp(const char* dos_name, const std::string& current_dire
 int lock_linux_directory(const std::string& directory) {
   int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -2;
-  const DirectoryFlock lock = flock_directory(fd);
-  if (lock == DirectoryFlock::taken) return fd;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  int error = errno;
   ::close(fd);
-  return lock == DirectoryFlock::held_elsewhere ? -1 : -2;
+  return error == EWOULDBLOCK ? -1 : -2;
 }
 
 int create_linux_file(const char* dos_name, const std::string& current_directory,

@@ -69,8 +69,6 @@ bool fits_undo_list(std::string_view text) {
   return text.find_first_of(std::string_view("\"\\\r\n\x1A\0", 6)) == std::string_view::npos;
 }
 
-// The path of the directory open at `fd` as the kernel keeps it, without
-// symbolic links: one call, where realpath makes two for each part.
 // Where a source's name starts: after the last backslash of a DOS path, or
 // after its drive.
 struct SourcePlace {
