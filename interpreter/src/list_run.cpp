@@ -56,13 +56,16 @@ std::string shown_name(const std::string& directory, const ListTree& tree, std::
 std::vector<std::string> free_undo_names(const RenamePlan& plan, const ListTree& tree,
                                          const std::string& list_path) {
   std::vector<std::string> names = undo_list_names(list_path);
+  // They differ only in their extension's last two letters, so one length
+  // passes over nearly every new name at once.
+  const std::size_t length = names.front().size() - names.front().find_last_of('/') - 1;
   std::vector<std::string> taken;
   for (const PlanStep& step : plan.steps) {
-    if (plan.directories[step.directory].path != tree.path()) continue;
     const std::string_view to = step.to;
+    if (to.size() != length || plan.directories[step.directory].path != tree.path()) continue;
     for (const std::string& name : names) {
-      const std::string_view last = std::string_view(name).substr(name.find_last_of('/') + 1);
-      if (last.size() == to.size() && platform::equal_folded(last, to)) taken.push_back(name);
+      const std::string_view last = std::string_view(name).substr(name.size() - length);
+      if (platform::equal_folded(last, to)) taken.push_back(name);
     }
   }
   std::erase_if(names, [&](const std::string& name) {
