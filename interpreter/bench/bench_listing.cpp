@@ -60,15 +60,18 @@ int main(int argc, char** argv) {
   std::filesystem::create_directory(work);
 
   std::printf("creating %ld files with realistic names in %s ...\n", count, work.c_str());
-  bench::RealisticNames names;
-  for (long i = 0; i < count; ++i) {
-    const std::string path = work + "/" + names.next();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-      std::perror(path.c_str());
-      return 1;
+  {
+    // Gone before anything is timed, so that no child's peak counts its pages.
+    bench::RealisticNames names;
+    for (long i = 0; i < count; ++i) {
+      const std::string path = work + "/" + names.next();
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0) {
+        std::perror(path.c_str());
+        return 1;
+      }
+      ::close(fd);
     }
-    ::close(fd);
   }
   remove_work_files(work);
 
@@ -89,8 +92,9 @@ int main(int argc, char** argv) {
       first.add(bench::run_child(setup, {whole_program, "*"}));
       whole.add(bench::run_child(setup, {whole_program, "*"}));
       remove_work_files(work);
-      parts.add(bench::run_child(setup, {LISTER_PATH, "veltmora.out"}),
-                bench::run_child(setup, {LIMIT_PATH}));
+      // In this order: the arguments of one call would run in any order.
+      const bench::ChildRun listed = bench::run_child(setup, {LISTER_PATH, "veltmora.out"});
+      parts.add(listed, bench::run_child(setup, {LIMIT_PATH}));
     }
     std::printf(
         "%ld names, %d runs each, processors %s, figures on a machine shared with other work;\n"

@@ -9,7 +9,8 @@
 //    against veltmora-checker-minimal (getdents64, one hash table);
 //  - `renames` renames in one directory, `veltmora-cmd LIST` (check, undo
 //    list, renames) against veltmora-cmd-minimal-renames (a renameat2 loop).
-// Every list renames realistic names to others, as an edited list does.
+// Every list renames realistic names to others, as an edited list does; the
+// programs run in the C.UTF-8 locale, and each pair once untimed first.
 // $VELTMORA_CMD runs another build in place of the one built beside this.
 //
 //   veltmora-cmd-rename-bench [renames=100000] [runs=3] [lines=1000000]
@@ -134,6 +135,8 @@ void check_of_a_tree(const Tree& tree, const Setting& setting, int runs, const s
   const ChildSetup find_setup{tree.top, tree.top + ".found", setting.processors, false, utf8};
   Contender find{"find . -type f >FILE", {}, {}, 0};
   Contender ours{"veltmora-cmd --dry-run LIST >FILE", {}, {}, 0};
+  bench::run_child(find_setup, {"/usr/bin/find", ".", "-type", "f"});  // caches warm
+  bench::run_child(ours_setup, {cmd, "--dry-run", tree.list});
   for (int run = 0; run < runs; ++run) {
     find.add(bench::run_child(find_setup, {"/usr/bin/find", ".", "-type", "f"}));
     ours.add(bench::run_child(ours_setup, {cmd, "--dry-run", tree.list}));
@@ -179,6 +182,8 @@ void check_of_one_directory(const OneDirectory& made, const Setting& setting, in
   const ChildSetup setup{made.directory, made.directory + ".plan", setting.processors, false, utf8};
   Contender plain{"veltmora-checker-minimal LIST >FILE", {}, {}, 0};
   Contender ours{"veltmora-cmd --dry-run LIST >FILE", {}, {}, 0};
+  bench::run_child(setup, {PLAIN_CHECKER_PATH, made.directory + ".forth.aus"});  // caches warm
+  bench::run_child(setup, {cmd, "--dry-run", made.directory + ".forth.aus"});
   for (int run = 0; run < runs; ++run) {
     plain.add(bench::run_child(setup, {PLAIN_CHECKER_PATH, made.directory + "/forth.aus"}));
     ours.add(bench::run_child(setup, {cmd, "--dry-run", made.directory + "/forth.aus"}));
@@ -194,6 +199,8 @@ void renames_in_one_directory(const OneDirectory& made, const Setting& setting, 
   const ChildSetup setup{made.directory, "", setting.processors, false, utf8};
   Contender loop{"veltmora-cmd-minimal-renames PAIRS", {}, {}, 0};
   Contender ours{"veltmora-cmd LIST", {}, {}, 0};
+  bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".forth.pairs"});  // caches warm
+  bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".back.pairs"});
   for (int run = 0; run < runs; ++run) {
     ours.add(bench::run_child(setup, {cmd, made.directory + "/forth.aus"}));
     loop.add(bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".back.pairs"}));

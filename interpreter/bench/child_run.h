@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -74,6 +75,9 @@ inline ChildRun run_child(const ChildSetup& setup, std::vector<std::string> argv
   std::vector<char*> argv;
   for (std::string& text : argv_text) argv.push_back(text.data());
   argv.push_back(nullptr);
+  // A child's peak counts the pages it shares with this process until its
+  // exec: what this process freed goes back first.
+  ::malloc_trim(0);
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child == 0) {

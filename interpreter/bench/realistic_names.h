@@ -57,28 +57,41 @@ class RealisticNames {
   }
 
   std::string document() {
-    static const char* const words[] = {"Rechnung", "RECHNUNG", "rechnung", "Urlaub", "Bewerbung",
-                                        "Lebenslauf", "Protokoll", "Entwurf", "final", "FINAL",
-                                        "Kopie", "copy", "Scan", "Vertrag", "Angebot", "notes",
-                                        "Konzert", "Bericht", "Steuer", "Mietvertrag",
-                                        // UTF-8, as a Linux system writes them:
-                                        "Gr\xC3\xBC\xC3\x9F"
-                                        "e",
-                                        "K\xC3\xB6ln", "M\xC3\xBCnchen", "\xC3\x84nderungen",
-                                        "Stra\xC3\x9F"
-                                        "e",
-                                        "\xC3\x9C"
-                                        "bersicht",
-                                        "Caf\xC3\xA9",
-                                        // Code page 437, as copied from an old disk:
-                                        "Gr\x81\xE1"
-                                        "e",
-                                        "K\x94ln", "M\x81nchen",
-                                        "\x9A"
-                                        "bersicht",
-                                        "Stra\xE1"
-                                        "e",
-                                        "\x84nderung"};
+    // German letters in UTF-8, as a Linux system writes them, and in code
+    // page 437, as copied from an old disk (octal escapes end by themselves).
+    static const char* const words[] = {"Rechnung",
+                                        "RECHNUNG",
+                                        "rechnung",
+                                        "Urlaub",
+                                        "Bewerbung",
+                                        "Lebenslauf",
+                                        "Protokoll",
+                                        "Entwurf",
+                                        "final",
+                                        "FINAL",
+                                        "Kopie",
+                                        "copy",
+                                        "Scan",
+                                        "Vertrag",
+                                        "Angebot",
+                                        "notes",
+                                        "Konzert",
+                                        "Bericht",
+                                        "Steuer",
+                                        "Mietvertrag",
+                                        "Gr\303\274\303\237e",
+                                        "K\303\266ln",
+                                        "M\303\274nchen",
+                                        "\303\204nderungen",
+                                        "Stra\303\237e",
+                                        "\303\234bersicht",
+                                        "Caf\303\251",
+                                        "Gr\201\341e",
+                                        "K\224ln",
+                                        "M\201nchen",
+                                        "\232bersicht",
+                                        "Stra\341e",
+                                        "\204nderung"};
     static const char* const kinds[] = {".pdf",  ".PDF", ".docx",   ".doc", ".txt", ".odt",
                                         ".xlsx", ".mp3", ".tar.gz", ".csv", ".TXT", ""};
     static const char* const between[] = {" ", " ", "_", "-", " - "};

@@ -14,44 +14,52 @@
 namespace veltmora::cmd {
 
 bool DirectorySnapshot::read(int fd, std::size_t more) {
-  // Room for the names at once, guessed from the directory's size (each
+  // Room for a large directory's names at once, guessed from its size (each
   // entry takes 16 bytes or more of it on the usual file systems), so that
-  // the entries and their block of names are seldom copied while they grow.
-  // Only reserved: what goes unused is never touched. The table, filled as
-  // the names come, is made as large at once, for as many names as the
-  // size holds at 20 bytes a name (about what the usual file systems give a
-  // short one): filled, it is kept, so a guess too large would cost memory
-  // to the end.
-  std::size_t expected = 0;
+  // the entries and their block of names are seldom copied while they grow;
+  // only reserved, what goes unused is never touched. A small directory's
+  // size counts whole blocks, mostly room for names it does not have, and
+  // memory reserved in small pieces is touched all the same: it grows.
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+  constexpr off_t large = off_t{1} << 16;
+  if (::fstat(fd, &info) == 0 && info.st_size >= large) {
     constexpr std::size_t most = std::size_t{1} << 22;
     const auto size = static_cast<std::size_t>(info.st_size);
     entries_.reserve(std::min(size / 16, most));
     bytes_.reserve(std::min(size, 16 * most));
-    expected = std::min(size / 20, most);
   }
-  // Each new name renames a name here, so the names at most double.
-  make_room(expected + std::min(expected, more));
-  std::vector<std::uint32_t> twins;
   // The records as the kernel gives them (linux_dirent64), a block at a time.
   alignas(dirent64) char block[std::size_t{1} << 16];
   for (;;) {
     const ssize_t got = ::getdents64(fd, block, sizeof block);
     if (got < 0) return false;
     if (got == 0) break;
-    const auto from = static_cast<std::uint32_t>(entries_.size());
     keep_records({block, static_cast<std::size_t>(got)});
-    file_names(from, twins);
   }
-  put_twins_in_order(twins);
-  // Should the guess have been short, the table grows once more, to just the
-  // room it needs.
+  // The table, made once the names are known, just as large as they need:
+  // each new name renames a name here, so the names at most double.
   make_room(entries_.size() + std::min(entries_.size(), more), true);
+  file_names();
   return true;
 }
 
+namespace {
+
+// Room for `more` items besides, at least doubling, so that growing block by
+// block stays linear.
+template <class T>
+void make_room_for(std::vector<T>& items, std::size_t more) {
+  if (items.capacity() - items.size() < more)
+    items.reserve(std::max(2 * items.capacity(), items.size() + more));
+}
+
+}  // namespace
+
+// A block's names take fewer bytes than the block, and each record at least
+// 24 of them: room is made once a block, not once a name.
 void DirectorySnapshot::keep_records(std::span<const char> block) {
+  make_room_for(bytes_, block.size());
+  make_room_for(entries_, block.size() / 24);
   for (std::size_t at = 0; at < block.size();) {
     const char* record = block.data() + at;
     ino64_t inode = 0;
@@ -69,43 +77,26 @@ void DirectorySnapshot::keep_records(std::span<const char> block) {
   }
 }
 
-// Front to back, each name put first in its chain; a chain that comes to
-// hold two is noted, to be turned round once all are filed. Each hash is
-// made once, `lookahead` entries before its slot is filled, and kept
-// meanwhile in a ring rather than in every entry.
-void DirectorySnapshot::file_names(std::uint32_t from, std::vector<std::uint32_t>& twins) {
-  const auto to = static_cast<std::uint32_t>(entries_.size());
+// Back to front, each name put first in its chain, so that each chain of
+// equal folded names runs in directory order, which decides which spelling
+// a case-blind look-up meets first. Each hash is made once, `lookahead`
+// names before its slot is filled, and kept meanwhile in a ring rather than
+// in every entry.
+void DirectorySnapshot::file_names() {
+  const auto count = static_cast<std::uint32_t>(entries_.size());
   std::array<std::uint32_t, lookahead> hashes{};
-  auto hash_ahead = [&](std::uint32_t i) {
-    hashes[i % lookahead] = hash(text(entries_[i].name()));
-    prefetch(hashes[i % lookahead]);
+  auto hash_ahead = [&](std::uint32_t k) {  // the k-th name from the back
+    hashes[k % lookahead] = hash(text(entries_[count - 1 - k].name()));
+    prefetch(hashes[k % lookahead]);
   };
-  for (std::uint32_t i = from; i < to && i - from < lookahead; ++i) hash_ahead(i);
-  for (std::uint32_t i = from; i < to; ++i) {
-    const std::uint32_t hash = hashes[i % lookahead];
-    if (i + lookahead < to) hash_ahead(i + lookahead);
-    Name& slot = name(entries_[i].name(), hash);
-    if (slot.first != no_index && entries_[slot.first].next_same_folded == no_index)
-      twins.push_back(i);
-    entries_[i].next_same_folded = slot.first;
-    slot.first = i;
-  }
-}
-
-// Each chain of equal folded names runs in directory order, which decides
-// which spelling a case-blind look-up meets first.
-void DirectorySnapshot::put_twins_in_order(const std::vector<std::uint32_t>& twins) {
-  for (const std::uint32_t twin : twins) {
-    const std::string_view spelling = text(entries_[twin].name());
-    Name& slot = slots_[position(spelling, hash(spelling))].name;
-    std::uint32_t reversed = no_index;
-    for (std::uint32_t i = slot.first; i != no_index;) {
-      const std::uint32_t next = entries_[i].next_same_folded;
-      entries_[i].next_same_folded = reversed;
-      reversed = i;
-      i = next;
-    }
-    slot.first = reversed;
+  for (std::uint32_t k = 0; k < count && k < lookahead; ++k) hash_ahead(k);
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const std::uint32_t hash = hashes[k % lookahead];
+    if (k + lookahead < count) hash_ahead(k + lookahead);
+    Entry& entry = entries_[count - 1 - k];
+    Name& slot = name(entry.name(), hash);
+    entry.next_same_folded = slot.first;
+    slot.first = count - 1 - k;
   }
 }
 

@@ -103,8 +103,7 @@ class DirectorySnapshot {
   };
 
   void keep_records(std::span<const char> block);
-  void file_names(std::uint32_t from, std::vector<std::uint32_t>& twins);
-  void put_twins_in_order(const std::vector<std::uint32_t>& twins);
+  void file_names();
   bool matches(std::uint32_t at, std::string_view name) const;
   // The slot holding the name, or the free one where it would go.
   std::size_t position(std::string_view name, std::uint32_t hash) const;

@@ -308,6 +308,73 @@ TEST(RenameList, ALongListInOneDirectoryTakesItsNewNamesAsAShortOne) {
   EXPECT_EQ(after.at("g39999"), "f39999");
 }
 
+// Thousands of problems in one long list, of every kind the check finds in
+// turn (a name already there, one taken again but for case, a missing old
+// name between them): each line is told its own, with its own new name.
+TEST(RenameList, EveryProblemOfALongListIsToldAtItsLine) {
+  ListRun list;
+  constexpr int lines_count = 40000;
+  std::vector<std::string> lines;
+  std::string expected;
+  for (int i = 0; i < lines_count; ++i) {
+    const std::string line = "veltmora-cmd: Zeile " + std::to_string(i + 1) + ": ";
+    switch (i % 4) {
+      case 0:
+        list.dir.write(numbered('f', i), "");
+        list.dir.write(numbered('e', i), "");
+        lines.push_back("ren " + numbered('f', i) + " " + numbered('e', i));
+        expected += line + "Neuer Name schon vorhanden - " + numbered('e', i) + "\n";
+        break;
+      case 1:
+        list.dir.write(numbered('f', i), "");
+        lines.push_back("ren " + numbered('f', i) + " " + numbered('d', i));
+        break;
+      case 2:
+        list.dir.write(numbered('f', i), "");
+        lines.push_back("ren " + numbered('f', i) + " " + numbered('D', i - 1));
+        expected += line + "Neuer Name gleicht dem in Zeile " + std::to_string(i) + " - " +
+                    numbered('D', i - 1) + "\n";
+        break;
+      default:
+        lines.push_back("ren " + numbered('m', i) + " " + numbered('x', i));
+        expected += line + "Datei nicht gefunden - " + numbered('m', i) + "\n";
+    }
+  }
+  const std::vector<std::string> before = list.dir.names();
+
+  const RunResult run = list.run(lines, {"--dry-run"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err == expected + "veltmora-cmd: Nichts umbenannt\n")
+      << "the first difference at byte "
+      << std::mismatch(run.err.begin(), run.err.end(), expected.begin(), expected.end()).first -
+             run.err.begin();
+  EXPECT_EQ(list.dir.names(), before);
+}
+
+// The paths of a dir /s list spell their directories many ways: each
+// spelling finds the same directory, through ".", "..", and another case.
+TEST(RenameList, EverySpellingOfADirectoryInAListFindsIt) {
+  ListRun list;
+  make(list.dir,
+       {{"Sub/a", "A"}, {"Sub/b", "B"}, {"Sub/c", "C"}, {"Sub/deep/d", "D"}, {"other/e", "E"}});
+  const RunResult run = list.run({"ren \"{root}\\Sub\\a\" a2", "ren \"{root}\\sub\\b\" b2",
+                                  "ren \"{root}\\other\\..\\SUB\\.\\c\" c2",
+                                  "ren \"{root}\\sub\\deep\\..\\deep\\d\" d2",
+                                  "ren \"{root}\\Sub\\deep\\..\\..\\other\\e\" e2"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  // Only the renamed names are compared: the lists may stand beside them.
+  const Tree after = list.dir.contents();
+  for (const auto& [path, bytes] : Tree{{"Sub/a2", "A"},
+                                        {"Sub/b2", "B"},
+                                        {"Sub/c2", "C"},
+                                        {"Sub/deep/d2", "D"},
+                                        {"other/e2", "E"}})
+    EXPECT_EQ(after.contains(path) ? after.at(path) : "(missing)", bytes) << path;
+  for (const char* gone : {"Sub/a", "Sub/b", "Sub/c", "Sub/deep/d", "other/e"})
+    EXPECT_FALSE(after.contains(gone)) << gone;
+}
+
 TEST(RenameList, DryRunShowsThePlanAndChangesNothing) {
   ListRun list;
   make(list.dir, {{"a", "A"}, {"b", "B"}, {"c", "C"}});
