@@ -349,7 +349,7 @@ TEST(RenameList, EveryProblemOfALongListIsToldAtItsLine) {
       << "the first difference at byte "
       << std::mismatch(run.err.begin(), run.err.end(), expected.begin(), expected.end()).first -
              run.err.begin();
-  EXPECT_EQ(list.dir.names(), before);
+  EXPECT_EQ(names_besides_lists(list.dir), before);
 }
 
 // The paths of a dir /s list spell their directories many ways: each
