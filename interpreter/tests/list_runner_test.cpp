@@ -290,5 +290,61 @@ TEST(Foresight, ADirectoryThisUserMayNotWriteInOrAStickyBitRefusesTheList) {
   EXPECT_TRUE(dir.exists("shared/theirs"));
 }
 
+// --- The list file ------------------------------------------------------------
+
+TEST(ListOnDisk, OnlyARegularFileIsReadAsAList) {
+  TempDirectory dir;
+  dir.write("real.aus", "ren a b\r\n");
+  ASSERT_EQ(::mkfifo(dir.file("fifo.aus").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("real.aus", dir.file("link.aus").c_str()), 0);
+  dir.add({"folder.aus/"});
+  // A FIFO is never waited for, a device never read without end, a link never followed.
+  for (const std::string& list : {dir.file("fifo.aus"), std::string("/dev/zero"),
+                                  dir.file("link.aus"), dir.file("folder.aus")}) {
+    const RunResult run = run_interpreter(dir.path(), {list});
+    EXPECT_EQ(run.exit_code, 1) << list;
+    EXPECT_EQ(run.err,
+              "veltmora-cmd: Liste nicht lesbar - " + list + ": keine gewöhnliche Datei\n");
+  }
+}
+
+TEST(ListOnDisk, AnUndoListThatCannotBeWrittenIsToldInGermanAndNothingMoves) {
+  TempDirectory dir;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 100; ++i) {
+    const std::string number = std::to_string(i);
+    dir.write(std::string(1, 'f').append(number), "");
+    lines.push_back(std::string("ren f").append(number).append(" g").append(number));
+  }
+  dir.write("veltmora.aus", crlf(lines));
+  ChildRun run;
+  run.directory = dir.path();
+  run.arguments = {"veltmora.aus"};
+  run.file_size_limit = 512;  // the undo list needs more
+  const ChildResult result = run_child(VELTMORA_CMD_PATH, run);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.standard_error,
+            "veltmora-cmd: Rückgängig-Liste nicht schreibbar - Datei zu groß\n"
+            "veltmora-cmd: Nichts umbenannt\n");
+  EXPECT_TRUE(dir.exists("f99"));
+  EXPECT_FALSE(dir.exists("veltmora.und"));
+  for (const std::string& name : dir.names()) EXPECT_FALSE(name.starts_with(".veltmora-cmd-"));
+}
+
+TEST(ListOnDisk, MemoryRunningOutEndsWithItsStatusAndText) {
+  if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "needs prlimit";
+  TempDirectory dir;
+  // 20 MB of lines, whose table would need five times as much.
+  std::string list;
+  for (int i = 0; i < 2'300'000; ++i) list += "ren a b\r\n";
+  dir.write("veltmora.aus", list);
+  ChildRun run;
+  run.directory = dir.path();
+  run.arguments = {"--as=100000000", VELTMORA_CMD_PATH, "veltmora.aus"};
+  const ChildResult result = run_child("/usr/bin/prlimit", run);
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_EQ(result.standard_error, "veltmora-cmd: Speicherkapazität reicht nicht aus\n");
+}
+
 }  // namespace
 }  // namespace veltmora::cmd
