@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"ren a C:y\r\n", {}, true},
                       LineCase{"ren \"C:\\t\\a\" \"C:\\u\\b\"\r\n", {}, true},  // another directory
                       LineCase{"ren \"C:\\t\\a\" \"C:\\t\\x\\b\"\r\n", {}, true},
-                      LineCase{"ren a b\r\r\n", {}, true},      // a stray CR
-                      LineCase{"\xFF\xFEr\0e\0n\0", {}, true},  // UTF-16
+                      LineCase{"ren a b\r\r\n", {}, true},                      // a stray CR
+                      LineCase{std::string("\xFF\xFEr\0e\0n\0", 8), {}, true},  // UTF-16
                       LineCase{std::string("ren a \"x\0y\"\r\n", 13), {}, true}));
 
 struct MessageCase {
