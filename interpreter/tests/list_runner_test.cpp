@@ -196,7 +196,7 @@ TEST(OneRunner, ARunnerBesideTheProgramEndsAtOnce) {
   }
 }
 
-TEST(OneRunner, ASecondRunnerInTheDirectoryEndsAtOnce) {
+TEST(OneRunner, ASecondRunnerOrTheProgramInTheDirectoryEndsAtOnce) {
   TempDirectory dir;
   std::string list;
   for (int i = 0; i < 20000; ++i) {
@@ -220,6 +220,17 @@ TEST(OneRunner, ASecondRunnerInTheDirectoryEndsAtOnce) {
     EXPECT_NE(second.err.find("Zugriff nicht gestattet"), std::string::npos) << second.err;
     EXPECT_FALSE(dir.exists("h1"));
     EXPECT_FALSE(dir.exists("other.und"));
+    // The program takes the same lock on the directory it lists.
+    ChildRun generation;
+    generation.arguments = {"*"};
+    generation.directory = dir.path();
+    generation.environment = {std::string("COMSPEC=") + VELTMORA_CMD_PATH};
+    const ChildResult program = run_child(VELTMORA_PATH, generation);
+    EXPECT_EQ(program.exit_status, 1);
+    EXPECT_NE((program.standard_output + program.standard_error).find("Zugriff nicht gestattet"),
+              std::string::npos)
+        << program.standard_output << program.standard_error;
+    EXPECT_FALSE(dir.exists("veltmora.out"));
   }
   EXPECT_EQ(first.finish().exit_status, 0);
   EXPECT_TRUE(dir.exists("g1"));
