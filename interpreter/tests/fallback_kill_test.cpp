@@ -116,6 +116,8 @@ ChildResult killed_at(const TempDirectory& dir, const std::string& call, int whe
                       const std::string& list) {
   ChildRun run;
   run.directory = dir.path();
+  // A sanitized build's leak check cannot run under ptrace.
+  run.environment = {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
   run.arguments = {"-qq",
                    "-o",
                    "/dev/null",
