@@ -146,8 +146,10 @@ class UndoRun final : public UndoContext {
     switch (result.outcome) {
       case UndoOutcome::not_done: return;
       case UndoOutcome::replaced_taken_back:
-        say_at(rename.line,
-               "Unter dem neuen Namen neu gespeichert, trotzdem zurückbenannt - " + shown);
+        // Told once a file, though a swap takes it back in two steps.
+        if (replaced_.insert(rename.identity).second)
+          say_at(rename.line,
+                 "Unter dem neuen Namen neu gespeichert, trotzdem zurückbenannt - " + shown);
         break;
       case UndoOutcome::taken_back: break;
       case UndoOutcome::gone: return leave(rename.line, "Datei verschwunden - " + shown);
@@ -178,6 +180,7 @@ class UndoRun final : public UndoContext {
   std::unordered_set<FileIdentity, IdentityHash> moved_;
   std::unordered_map<FileIdentity, std::vector<std::size_t>, IdentityHash> steps_of_;
   std::unordered_set<FileIdentity, IdentityHash> locked_;
+  std::unordered_set<FileIdentity, IdentityHash> replaced_;
   std::vector<int> locks_;
   std::size_t current_ = 0;
   std::size_t taken_back_ = 0;

@@ -139,6 +139,23 @@ TEST(Undo, AFileAnEditorSavedUnderItsNewNameGetsItsOldNameBack) {
   EXPECT_EQ(without_lists(dir.contents()), (Tree{{"a.txt", "new text"}}));
 }
 
+TEST(Undo, AFileOfASwapSavedAnewGoesBackAndIsToldOnce) {
+  TempDirectory dir;
+  dir.write("a", "A");
+  dir.write("b", "B");
+  ASSERT_EQ(run_list(dir, {"ren a b", "ren b a"}).exit_code, 0);
+  dir.write("b.new", "A edited");
+  ASSERT_EQ(::rename(dir.file("b.new").c_str(), dir.file("b").c_str()), 0);
+  const RunResult undo = run_interpreter(dir.path(), {"veltmora.und"});
+  EXPECT_EQ(undo.exit_code, 0) << undo.err;
+  EXPECT_EQ(undo.out, "3 Schritte zurückgenommen\n");
+  const std::string note = "Unter dem neuen Namen neu gespeichert, trotzdem zurückbenannt";
+  const std::size_t first = undo.err.find(note);
+  EXPECT_NE(first, std::string::npos) << undo.err;
+  EXPECT_EQ(undo.err.find(note, first + 1), std::string::npos) << undo.err;
+  EXPECT_EQ(without_lists(dir.contents()), (Tree{{"a", "A edited"}, {"b", "B"}}));
+}
+
 TEST(Undo, NamesEveryStepItCannotTakeBackAndTakesBackTheRest) {
   TempDirectory dir;
   dir.write("a", "A");
