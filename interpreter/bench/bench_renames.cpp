@@ -99,7 +99,8 @@ struct Tree {
 };
 
 Tree make_tree(const std::string& base, long directories, const std::string& cmd) {
-  Tree made{base + "/tree", base + "/tree.aus", 0, directories};
+  // The list stands in the tree it renames in, as the program writes it.
+  Tree made{base + "/tree", base + "/tree/tree.aus", 0, directories};
   std::filesystem::create_directory(made.top);
   bench::RealisticNames names(2);
   constexpr long first_level = 50;
@@ -167,8 +168,9 @@ OneDirectory make_one_directory(const std::string& base, const std::string& name
     pairs_forth += old_name + "\t" + new_name + "\n";
     pairs_back += new_name + "\t" + old_name + "\n";
   }
-  write_file(made.directory + ".forth.aus", forth);
-  write_file(made.directory + ".back.aus", back);
+  // The lists stand in the directory they rename in, as the program writes them.
+  write_file(made.directory + "/forth.aus", forth);
+  write_file(made.directory + "/back.aus", back);
   write_file(made.directory + ".forth.pairs", pairs_forth);
   write_file(made.directory + ".back.pairs", pairs_back);
   settle(made.directory);
@@ -183,8 +185,8 @@ void check_of_one_directory(const OneDirectory& made, const Setting& setting, in
   bench::run_child(setup, {PLAIN_CHECKER_PATH, made.directory + ".forth.aus"});  // caches warm
   bench::run_child(setup, {cmd, "--dry-run", made.directory + ".forth.aus"});
   for (int run = 0; run < runs; ++run) {
-    plain.add(bench::run_child(setup, {PLAIN_CHECKER_PATH, made.directory + ".forth.aus"}));
-    ours.add(bench::run_child(setup, {cmd, "--dry-run", made.directory + ".forth.aus"}));
+    plain.add(bench::run_child(setup, {PLAIN_CHECKER_PATH, made.directory + "/forth.aus"}));
+    ours.add(bench::run_child(setup, {cmd, "--dry-run", made.directory + "/forth.aus"}));
   }
   heading(setting, "check of " + std::to_string(made.count) + " lines in one directory");
   bench::report(plain, plain);
@@ -200,12 +202,12 @@ void renames_in_one_directory(const OneDirectory& made, const Setting& setting, 
   bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".forth.pairs"});  // caches warm
   bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".back.pairs"});
   for (int run = 0; run < runs; ++run) {
-    ours.add(bench::run_child(setup, {cmd, made.directory + ".forth.aus"}));
+    ours.add(bench::run_child(setup, {cmd, made.directory + "/forth.aus"}));
     loop.add(bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".back.pairs"}));
     loop.add(bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".forth.pairs"}));
-    ours.add(bench::run_child(setup, {cmd, made.directory + ".back.aus"}));
-    std::filesystem::remove(made.directory + ".forth.und");
-    std::filesystem::remove(made.directory + ".back.und");
+    ours.add(bench::run_child(setup, {cmd, made.directory + "/back.aus"}));
+    std::filesystem::remove(made.directory + "/forth.und");
+    std::filesystem::remove(made.directory + "/back.und");
   }
   heading(setting, std::to_string(made.count) + " renames in one directory, " +
                        std::to_string(2 * runs) + " runs each");

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "dos_path.h"
+#include "error_text.h"
 #include "listing_order.h"
 #include "name_order.h"
 #include "platform/ascii_case.h"
@@ -178,7 +179,7 @@ class Walker {
       const int error = errno;
       if (reading >= 0) ::close(reading);
       if (dir_fd >= 0) ::close(dir_fd);
-      warn(error == EACCES ? "Zugriff verweigert" : "Verzeichnis nicht lesbar", dos_path);
+      warn(error == EACCES ? error_text(EACCES) : "Verzeichnis nicht lesbar", dos_path);
       if (watch && !watch->open(std::nullopt)) out_.stopped = true;
       return;
     }

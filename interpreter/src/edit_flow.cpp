@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
 
+#include "error_text.h"
 #include "list_file.h"
 #include "list_run.h"
 #include "name_charset.h"
@@ -117,7 +117,7 @@ std::string without_problem_lines(std::string_view bytes) {
   return out;
 }
 
-int run_edit_flow(const std::string& list_path, const std::string& cwd) {
+int run_edit_flow(const std::string& list_path) {
   const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) {
     say("--edit braucht ein Terminal; ohne eines: veltmora-cmd --dry-run " + printable(list_path));
@@ -128,7 +128,7 @@ int run_edit_flow(const std::string& list_path, const std::string& cwd) {
     ~TtyClosed() { ::close(fd); }
   } const closed{tty};
   if (!read_whole(list_path)) {
-    say("Liste nicht lesbar - " + printable(list_path) + ": " + std::strerror(errno));
+    say("Liste nicht lesbar - " + printable(list_path) + ": " + error_text(errno));
     return 1;
   }
   for (;;) {
@@ -143,7 +143,7 @@ int run_edit_flow(const std::string& list_path, const std::string& cwd) {
     }
     const std::optional<std::string> edited = read_whole(list_path);
     if (!edited) {
-      say("Liste nicht lesbar - " + printable(list_path) + ": " + std::strerror(errno));
+      say("Liste nicht lesbar - " + printable(list_path) + ": " + error_text(errno));
       return nothing_renamed(Answer::no);
     }
     const std::string bytes = without_problem_lines(*edited);
@@ -157,7 +157,10 @@ int run_edit_flow(const std::string& list_path, const std::string& cwd) {
           printable(list_path));
       return 1;
     }
-    RenamePlan plan = check_rename_plan(list, cwd);
+    // Looked up anew each round: the editor may have renamed the directory.
+    std::optional<ListTree> tree = open_list_tree(list_path);
+    if (!tree) return nothing_renamed(Answer::no);
+    RenamePlan plan = check_rename_plan(list, *tree);
     for (const ListProblem& warning : charset_warnings(list))
       say("Zeile " + std::to_string(warning.line) + ": " + warning.message);
     const std::vector<ListProblem> problems = all_problems(list, plan);
@@ -177,16 +180,18 @@ int run_edit_flow(const std::string& list_path, const std::string& cwd) {
       return 0;
     }
     const std::string shown =
-        platform::in_locale_charset(plan_text(plan, cwd, terminal_colours(STDOUT_FILENO)));
+        platform::in_locale_charset(plan_text(plan, *tree, terminal_colours(STDOUT_FILENO)));
     if (::isatty(STDOUT_FILENO) == 1)
       show_paged(STDOUT_FILENO, shown);
     else
       write_all(STDOUT_FILENO, shown);
-    // The run checks the list anew and holds its own directories.
+    // The run checks the list anew and locks its own directories, which this
+    // check's would hold against it.
     plan = RenamePlan();
+    tree.reset();
     const Answer go = ask_yes_no(tty, "Umbenennen? (J/N)");
     if (go != Answer::yes) return nothing_renamed(go);
-    return run_list_file(list_path, cwd, false);
+    return run_list_file(list_path, false);
   }
 }
 

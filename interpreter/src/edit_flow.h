@@ -14,7 +14,7 @@ inline constexpr std::string_view problem_line_start = "rem veltmora-cmd: ";
 // problem written above its line; a clean plan is shown and, when the user
 // says so, carried out exactly as `veltmora-cmd LIST`. The questions are
 // asked on the terminal. Returns the exit status.
-int run_edit_flow(const std::string& list_path, const std::string& cwd);
+int run_edit_flow(const std::string& list_path);
 
 // The list without the problem lines that an earlier round wrote into it.
 std::string without_problem_lines(std::string_view bytes);

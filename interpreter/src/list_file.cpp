@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "dos_path.h"
 #include "platform/ascii_case.h"
 #include "printable.h"
 
@@ -11,6 +12,13 @@ namespace veltmora::cmd {
 namespace {
 
 constexpr std::string_view identity_prefix = "rem Datei ";
+constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+
+// A mark of either byte order, or a first character with a zero byte beside it.
+bool is_utf16(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+  return bytes.size() >= 2 && (bytes[0] == '\0') != (bytes[1] == '\0');
+}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -68,8 +76,10 @@ std::optional<std::string> target_problem(std::string_view target, bool undo) {
   if (target.empty()) return "Leerer neuer Name";
   const auto first = platform::fold_upper(static_cast<unsigned char>(target[0]));
   const bool drive = target.size() >= 2 && target[1] == ':' && first >= 'A' && first <= 'Z';
-  if (target == "." || target == ".." || drive ||
-      target.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+  // An undo list's old names are names only, whatever they hold.
+  const std::string_view refused = undo ? std::string_view("/\0", 2) : std::string_view("/\\\0", 3);
+  if (target == "." || target == ".." || (drive && !undo) ||
+      target.find_first_of(refused) != std::string_view::npos)
     return "Ungültiger neuer Name - " + printable(target);
   if (!undo && target.find_first_of("*?") != std::string_view::npos)
     return "Platzhalter im neuen Namen - " + printable(target);
@@ -99,6 +109,23 @@ struct LineReading {
   std::string problem;
 };
 
+std::string_view trimmed(std::string_view text) {
+  skip_blanks(text);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The program's own line for a name left as it was: `"X" "X"`, the same
+// bytes twice, even when they hold a double quote.
+bool untouched(std::string_view names) {
+  names = trimmed(names);
+  if (names.size() < 5 || (names.size() - 5) % 2 != 0) return false;
+  const std::size_t length = (names.size() - 5) / 2;
+  const std::string_view first = names.substr(1, length);
+  return names.front() == '"' && names.substr(length + 1, 3) == "\" \"" &&
+         names.substr(length + 4, length) == first && names.back() == '"';
+}
+
 LineReading read_line(std::string_view line, bool undo) {
   skip_blanks(line);
   if (!line.empty() && line.front() == '@') line.remove_prefix(1);
@@ -115,11 +142,24 @@ LineReading read_line(std::string_view line, bool undo) {
   if (!platform::equal_folded(word, "ren") && !platform::equal_folded(word, "rename"))
     return {LineKind::not_a_rename, {}, {}, "Kein Umbenennen - " + printable(line)};
 
+  if (untouched(rest)) return {};
   std::array<std::string_view, 2> names;
   std::size_t count = 0;
-  if (auto problem = take_names(rest, names, count)) return {LineKind::problem, {}, {}, *problem};
+  if (auto problem = take_names(rest, names, count))
+    return {LineKind::problem, {}, {}, *problem + " - " + printable(trimmed(rest))};
   if (count != 2) return {LineKind::problem, {}, {}, "Zwei Namen erwartet - " + printable(line)};
+  // The same bytes twice change nothing, whatever the names hold.
+  if (names[0] == names[1]) return {};
   if (auto problem = source_problem(names[0])) return {LineKind::problem, {}, {}, *problem};
+  // A full path as `dir /s` wrote it, changed only in its last part: a
+  // rename inside that directory.
+  if (!undo && is_dos_path(names[1])) {
+    const std::size_t slash = names[1].find_last_of('\\');
+    const std::size_t source_slash = names[0].find_last_of('\\');
+    if (slash != std::string_view::npos && source_slash == slash &&
+        names[0].substr(0, slash) == names[1].substr(0, slash))
+      names[1].remove_prefix(slash + 1);
+  }
   if (auto problem = target_problem(names[1], undo)) return {LineKind::problem, {}, {}, *problem};
   return {LineKind::rename, names[0], names[1], {}};
 }
@@ -150,9 +190,15 @@ RenameList read_rename_list(std::string_view bytes) {
 
 RenameList read_rename_list(std::unique_ptr<char[]> text, std::size_t size) {
   std::string_view bytes(text.get(), size);
+  RenameList list;
+  // A byte-order mark, as editors on Windows write it, is no part of line 1.
+  if (bytes.starts_with(utf8_mark)) bytes.remove_prefix(utf8_mark.size());
+  if (is_utf16(bytes)) {
+    list.problems.push_back({1, "Liste in UTF-16, bitte als UTF-8 speichern"});
+    return list;
+  }
   if (const std::size_t end_mark = bytes.find('\x1A'); end_mark != std::string_view::npos)
     bytes = bytes.substr(0, end_mark);
-  RenameList list;
   const std::size_t lines =
       static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
   list.renames.reserve(lines);
@@ -167,6 +213,11 @@ RenameList read_rename_list(std::unique_ptr<char[]> text, std::size_t size) {
     std::string_view line = bytes.substr(0, end);
     bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.find('\r') != std::string_view::npos) {
+      list.problems.push_back(
+          {number, "Zeilenende CR ohne LF mitten in der Zeile - " + printable(line)});
+      continue;
+    }
 
     if (number == 1 && line == undo_list_marker) {
       list.undo = true;

@@ -6,46 +6,26 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <new>
-#include <unordered_map>
 
 #include "dos_path.h"
+#include "error_text.h"
 #include "name_charset.h"
 #include "output.h"
-#include "platform/locale_charset.h"
+#include "plan_foresight.h"
+#include "platform/ascii_case.h"
+#include "platform/directory_flock.h"
 #include "printable.h"
 #include "rename_plan.h"
 #include "rename_step.h"
+#include "run_output.h"
 #include "stop_request.h"
 #include "undo_list.h"
+#include "undo_run.h"
 
 namespace veltmora::cmd {
 namespace {
-
-void say_at(std::size_t line, const std::string& message) {
-  say("Zeile " + std::to_string(line) + ": " + message);
-}
-
-void show(const std::string& text) { write_all(STDOUT_FILENO, platform::in_locale_charset(text)); }
-
-std::string files(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " Datei" : " Dateien");
-}
-
-std::string error_text(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM: return "Zugriff verweigert";
-    case EROFS: return "Schreibgeschützter Datenträger";
-    case ENOSPC: return "Datenträger voll";
-    case EBUSY: return "In Gebrauch";
-    case ENOENT: return "Datei nicht gefunden";
-    case EISDIR: return "Ist ein Verzeichnis";
-    default: return std::strerror(error);
-  }
-}
 
 std::string why(const StepResult& result) {
   switch (result.outcome) {
@@ -58,78 +38,67 @@ std::string why(const StepResult& result) {
   return {};
 }
 
-// What goes before a name outside the current directory: its directory as a DOS path.
-std::string shown_directory(const std::string& directory) {
-  std::string path = printable(dos_display_path(directory));
-  if (!path.ends_with('\\')) path += '\\';
-  return path;
+// A directory below the list's, as the plan shows it before a name there:
+// relative to the list's directory, which the plan names once at its top.
+std::string shown_directory(const std::string& directory, const ListTree& tree) {
+  std::string path = directory.substr(tree.path() == "/" ? 1 : tree.path().size() + 1);
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return printable(path) + '\\';
 }
 
-// Names as the user knows them: bare in the current directory, a DOS path elsewhere.
-std::string shown_name(const std::string& directory, const std::string& cwd,
-                       std::string_view name) {
-  if (directory == cwd) return printable(name);
-  return shown_directory(directory) + printable(name);
+std::string shown_name(const std::string& directory, const ListTree& tree, std::string_view name) {
+  if (directory == tree.path()) return quoted(name);
+  return '"' + shown_directory(directory, tree) + printable(name) + '"';
 }
 
-void report_refusal(std::vector<ListProblem> problems) {
-  std::stable_sort(problems.begin(), problems.end(),
-                   [](const ListProblem& a, const ListProblem& b) { return a.line < b.line; });
-  for (const ListProblem& problem : problems) say_at(problem.line, problem.message);
-  say("Nichts umbenannt");
-}
-
-// On a terminal a long run shows how far it is on one line that it rewrites.
-class Progress {
- public:
-  explicit Progress(std::size_t total)
-      : total_(total), active_(total >= 1000 && ::isatty(STDOUT_FILENO) == 1) {}
-
-  void step(std::size_t done) {
-    if (!active_ || done % 997 != 0) return;
-    line_.assign(1, '\r');
-    line_ += std::to_string(done);
-    line_ += " von ";
-    line_ += std::to_string(total_);
-    line_ += " Schritten";
-    show(line_);
+// The undo list's names, less those that a new name of the list takes in
+// the list's directory (ignoring case, as there the two would be one file).
+std::vector<std::string> free_undo_names(const RenamePlan& plan, const ListTree& tree,
+                                         const std::string& list_path) {
+  std::vector<std::string> names = undo_list_names(list_path);
+  // They differ only in their extension's last two letters, so one length
+  // passes over nearly every new name at once.
+  const std::size_t length = names.front().size() - names.front().find_last_of('/') - 1;
+  std::vector<std::string> taken;
+  for (const PlanStep& step : plan.steps) {
+    const std::string_view to = step.to;
+    if (to.size() != length || plan.directories[step.directory].path != tree.path()) continue;
+    for (const std::string& name : names) {
+      const std::string_view last = std::string_view(name).substr(name.size() - length);
+      if (platform::equal_folded(last, to)) taken.push_back(name);
+    }
   }
-
-  // The closing line takes the place of the progress line.
-  void finish(const std::string& text) {
-    std::string line;
-    if (active_ && !line_.empty()) line.assign(1, '\r');
-    line += text;
-    if (line.size() < line_.size()) line.append(line_.size() - line.size(), ' ');
-    show(line + "\n");
-  }
-
- private:
-  std::size_t total_;
-  bool active_;
-  std::string line_;
-};
+  std::erase_if(names, [&](const std::string& name) {
+    return std::find(taken.begin(), taken.end(), name) != taken.end();
+  });
+  return names;
+}
 
 }  // namespace
 
-void write_plan(const RenamePlan& plan, const std::string& cwd, const PlanColours& colours,
+void write_plan(const RenamePlan& plan, const ListTree& tree, const PlanColours& colours,
                 const std::function<void(const std::string&)>& write) {
   constexpr std::size_t piece = std::size_t{1} << 18;
   std::vector<std::string> directories(plan.directories.size());
-  std::string text;
+  std::string text = "Verzeichnis " + printable(dos_display_path(tree.path())) + "\n";
   for (const PlanStep& step : plan.steps) {
     const std::string& directory = plan.directories[step.directory].path;
     text += colours.old_name;
-    if (directory != cwd) {
+    text += '"';
+    if (directory != tree.path()) {
       std::string& shown = directories[step.directory];
-      if (shown.empty()) shown = shown_directory(directory);
+      if (shown.empty()) shown = shown_directory(directory, tree);
       text += shown;
     }
     add_printable(text, step.from);
+    text += '"';
     text += colours.plain;
     text += " -> ";
     text += colours.new_name;
+    text += '"';
     add_printable(text, step.to);
+    text += '"';
     text += colours.plain;
     if (step.to_temporary) text += " (Zwischenname)";
     text += '\n';
@@ -142,22 +111,23 @@ void write_plan(const RenamePlan& plan, const std::string& cwd, const PlanColour
   write(text);
 }
 
-std::string plan_text(const RenamePlan& plan, const std::string& cwd, const PlanColours& colours) {
+std::string plan_text(const RenamePlan& plan, const ListTree& tree, const PlanColours& colours) {
   std::string text;
-  write_plan(plan, cwd, colours, [&text](const std::string& piece) { text += piece; });
+  write_plan(plan, tree, colours, [&text](const std::string& piece) { text += piece; });
   return text;
 }
 
-int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRunOptions& options) {
+int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOptions& options) {
   if (options.dry_run) {
-    write_plan(plan, cwd, {}, [](const std::string& piece) { show(piece); });
+    write_plan(plan, tree, {}, [](const std::string& piece) { show(piece); });
     return list_exit::done;
   }
 
   std::string undo_name;
   if (!options.list_path.empty()) {
+    remove_side_files(tree.fd());
     const UndoListWritten undo =
-        write_undo_list(undo_list_names(options.list_path), undo_list_text(plan));
+        write_undo_list(free_undo_names(plan, tree, options.list_path), undo_list_text(plan));
     if (undo.path.empty()) {
       say(undo.problem);
       say("Nichts umbenannt");
@@ -175,7 +145,7 @@ int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRun
   for (const PlanStep& step : plan.steps) {
     if (stop_requested() != 0) {
       progress.finish(files(files_done) + " umbenannt");
-      say("Abgebrochen" + undo_hint);
+      say("Unterbrochen" + (steps_done == 0 ? "" : undo_hint));
       return list_exit::interrupted;
     }
     const PlanDirectory& directory = plan.directories[step.directory];
@@ -183,9 +153,9 @@ int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRun
         rename_step(directory.fd, std::string(step.from), std::string(step.to), step.identity);
     if (result.outcome != StepOutcome::done) {
       progress.finish(files(files_done) + " umbenannt");
-      say_at(step.line, why(result) + " - " + shown_name(directory.path, cwd, step.from) + " -> " +
-                            printable(step.to));
-      say("Angehalten" + undo_hint);
+      say_at(step.line, why(result) + " - " + shown_name(directory.path, tree, step.from) + " -> " +
+                            quoted(step.to));
+      say("Angehalten" + (steps_done == 0 ? "" : undo_hint));
       return steps_done == 0 ? list_exit::refused : list_exit::stopped;
     }
     ++steps_done;
@@ -196,115 +166,35 @@ int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRun
   return list_exit::done;
 }
 
-namespace {
-
-// An undo list names each file by a full DOS path as the run left it; its
-// directories are looked up again after a step that renamed one.
-class UndoPlaces {
- public:
-  ~UndoPlaces() { forget(); }
-
-  struct Place {
-    int fd = -1;
-    std::string path;
-  };
-
-  const Place* find(std::string_view parent_text, const DosPath& path) {
-    const auto [slot, inserted] = places_.try_emplace(std::string(parent_text));
-    if (inserted) {
-      const auto directory = resolve_directory("/", path.parts, path.parts.size() - 1);
-      if (directory) {
-        slot->second.path = *directory;
-        slot->second.fd = ::open(directory->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      }
-    }
-    return slot->second.fd < 0 ? nullptr : &slot->second;
-  }
-
-  void forget() {
-    for (const auto& [text, place] : places_)
-      if (place.fd >= 0) ::close(place.fd);
-    places_.clear();
-  }
-
- private:
-  std::unordered_map<std::string, Place> places_;
-};
-
-int run_undo(const RenameList& list, const ListRunOptions& options) {
-  std::vector<ListProblem> problems;
-  for (const ListRename& rename : list.renames) {
-    const auto path = split_dos_path(rename.source);
-    if (!path || !path->absolute || path->parts.empty() || path->ends_in_separator)
-      problems.push_back({rename.line, "Kein voller Pfad - " + printable(rename.source)});
-  }
-  if (!problems.empty()) {
-    report_refusal(std::move(problems));
+int run_rename_list(const RenameList& list, const ListTree& tree, const ListRunOptions& options) {
+  catch_stop_signals();
+  if (!list.problems.empty() && list.undo) {
+    report_refusal(list.problems);
     return list_exit::refused;
   }
-  if (options.dry_run) {
-    std::string text;
-    for (const ListRename& rename : list.renames)
-      text += printable(rename.source) + " -> " + printable(rename.target) + '\n';
-    text += "Jeder Schritt nur, soweit der Lauf ihn getan hat\n";
-    show(text);
-    return list_exit::done;
-  }
-
-  UndoPlaces places;
-  Progress progress(list.renames.size());
-  std::size_t steps_done = 0;
-  std::size_t seen = 0;
-  for (const ListRename& rename : list.renames) {
-    if (stop_requested() != 0) {
-      progress.finish(std::to_string(steps_done) + " Schritte zurückgenommen");
-      say("Abgebrochen");
-      return list_exit::interrupted;
-    }
-    progress.step(++seen);
-    const auto path = split_dos_path(rename.source);
-    const std::size_t slash = rename.source.find_last_of('\\');
-    const UndoPlaces::Place* place =
-        places.find(std::string_view(rename.source).substr(0, slash), *path);
-    if (place == nullptr) continue;  // its directory is not there: this step was never done
-    const StepResult result =
-        rename_step(place->fd, path->parts.back(), std::string(rename.target), rename.identity);
-    if (result.outcome == StepOutcome::not_there || result.outcome == StepOutcome::other_file)
-      continue;  // the run never got this far
-    if (result.outcome != StepOutcome::done) {
-      progress.finish(std::to_string(steps_done) + " Schritte zurückgenommen");
-      say_at(rename.line,
-             why(result) + " - " + printable(rename.source) + " -> " + printable(rename.target));
-      say("Angehalten");
-      return steps_done == 0 ? list_exit::refused : list_exit::stopped;
-    }
-    ++steps_done;
-    if (result.directory) places.forget();
-  }
-  progress.finish(std::to_string(steps_done) + " Schritte zurückgenommen");
-  return list_exit::done;
-}
-
-}  // namespace
-
-int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options) {
-  catch_stop_signals();
-  if (list.undo) {
-    if (!list.problems.empty()) {
-      report_refusal(list.problems);
-      return list_exit::refused;
-    }
-    return run_undo(list, options);
-  }
-  RenamePlan plan;
-  try {
-    plan = check_rename_plan(list, cwd);
-  } catch (const std::bad_alloc&) {
-    say("Speicherkapazität reicht nicht aus");
+  if (platform::flock_directory(tree.fd()) == platform::DirectoryFlock::held_elsewhere) {
+    say(error_text(EACCES) + " - " + printable(dos_display_path(tree.path())) +
+        ": dort arbeitet schon ein anderer Lauf");
     say("Nichts umbenannt");
     return list_exit::refused;
   }
+  if (list.undo) return run_undo(list, tree, options.dry_run);
   for (const ListProblem& warning : charset_warnings(list)) say_at(warning.line, warning.message);
+  RenamePlan plan;
+  try {
+    plan = check_rename_plan(list, tree);
+  } catch (const std::bad_alloc&) {
+    say(error_text(ENOMEM));
+    say("Nichts umbenannt");
+    return list_exit::out_of_memory;
+  }
+  if (!plan.busy.empty()) {
+    say(error_text(EACCES) + " - " + printable(plan.busy) +
+        ": dort arbeitet schon ein anderer Lauf");
+    say("Nichts umbenannt");
+    return list_exit::refused;
+  }
+  if (list.problems.empty() && plan.problems.empty()) plan.problems = foreseen_problems(plan);
   if (!list.problems.empty() || !plan.problems.empty()) {
     std::vector<ListProblem> problems = list.problems;
     problems.insert(problems.end(), plan.problems.begin(), plan.problems.end());
@@ -312,30 +202,42 @@ int run_rename_list(const RenameList& list, const std::string& cwd, const ListRu
     return list_exit::refused;
   }
   if (stop_requested() != 0) {
-    say("Abgebrochen");
+    say("Unterbrochen");
     return list_exit::interrupted;
   }
   if (plan.steps.empty()) {
     show("Nichts umzubenennen\n");
     return list_exit::done;
   }
-  return carry_out_plan(plan, cwd, options);
+  return carry_out_plan(plan, tree, options);
 }
 
-int run_list_file(const std::string& path, const std::string& cwd, bool dry_run) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  int error = errno;
-  bool read_ok = fd >= 0;
+std::optional<ListTree> open_list_tree(const std::string& list_path) {
+  const std::size_t slash = list_path.find_last_of('/');
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : list_path.substr(0, slash);
+  auto tree = ListTree::open(directory);
+  if (!tree)
+    say("Verzeichnis der Liste nicht lesbar - " + printable(directory) + ": " + error_text(errno));
+  return tree;
+}
+
+int run_list_file(const std::string& path, bool dry_run) {
+  // Only a regular file: a FIFO is never waited for, a device never read
+  // without end, a link never followed.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int error = fd < 0 ? errno : 0;
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) != 0) error = errno;
+  const bool regular = error == 0 && S_ISREG(info.st_mode);
   // The whole file, read straight into the block the list's names then
   // point into: room for it at once, with a byte to spare so that its end
   // is seen without growing, and doubled should it be longer.
-  std::size_t room = std::size_t{1} << 16;
+  std::size_t room = regular ? static_cast<std::size_t>(info.st_size) + 1 : 0;
   std::size_t size = 0;
   std::unique_ptr<char[]> text;
-  if (read_ok) {
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-      room = static_cast<std::size_t>(info.st_size) + 1;
+  if (regular) {
     text = std::make_unique_for_overwrite<char[]>(room);
     for (;;) {
       if (size == room) {
@@ -346,20 +248,22 @@ int run_list_file(const std::string& path, const std::string& cwd, bool dry_run)
       }
       const ssize_t got = ::read(fd, text.get() + size, room - size);
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        error = errno;
-        read_ok = got == 0;
-        break;
-      }
+      if (got < 0) error = errno;
+      if (got <= 0) break;
       size += static_cast<std::size_t>(got);
     }
-    ::close(fd);
   }
-  if (!read_ok) {
-    say("Liste nicht lesbar - " + printable(path) + ": " + error_text(error));
+  if (fd >= 0) ::close(fd);
+  if (!regular || error != 0) {
+    // A link as the list's name is refused like any other file that is not a plain one.
+    const bool plain_failure = error != 0 && error != ELOOP;
+    say("Liste nicht lesbar - " + printable(path) + ": " +
+        (plain_failure ? error_text(error) : "keine gewöhnliche Datei"));
     return list_exit::refused;
   }
-  return run_rename_list(read_rename_list(std::move(text), size), cwd, {dry_run, path});
+  const auto tree = open_list_tree(path);
+  if (!tree) return list_exit::refused;
+  return run_rename_list(read_rename_list(std::move(text), size), *tree, {dry_run, path});
 }
 
 }  // namespace veltmora::cmd

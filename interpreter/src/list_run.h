@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "list_file.h"
+#include "list_tree.h"
 #include "rename_plan.h"
 
 namespace veltmora::cmd {
@@ -11,7 +13,8 @@ namespace veltmora::cmd {
 namespace list_exit {
 constexpr int done = 0;           // every rename done, or nothing to do
 constexpr int refused = 1;        // refused before anything moved
-constexpr int stopped = 2;        // stopped after some renames
+constexpr int stopped = 2;        // stopped after some renames; an undo that left steps
+constexpr int out_of_memory = 3;  // memory ran out before anything moved
 constexpr int interrupted = 130;  // a signal stopped it between two renames
 }  // namespace list_exit
 
@@ -20,9 +23,10 @@ struct ListRunOptions {
   std::string list_path;  // where the undo list goes beside; empty for a single /C ren
 };
 
-// Checks the whole list and carries it out, with messages on standard error
-// and the plan or the summary on standard output. Returns the exit status.
-int run_rename_list(const RenameList& list, const std::string& cwd, const ListRunOptions& options);
+// Checks the whole list against `tree` and carries it out, with messages on
+// standard error and the plan or the summary on standard output. Returns the
+// exit status.
+int run_rename_list(const RenameList& list, const ListTree& tree, const ListRunOptions& options);
 
 // Terminal sequences that tell old names from new ones; none for plain text.
 struct PlanColours {
@@ -31,19 +35,24 @@ struct PlanColours {
   std::string plain;
 };
 
-// The dry run's plan: a line "old -> new" for each step, then the count,
-// handed to `write` in pieces so that a long plan is never held whole.
-void write_plan(const RenamePlan& plan, const std::string& cwd, const PlanColours& colours,
+// The dry run's plan: the tree's directory once, a line "old" -> "new" for
+// each step, then the count, handed to `write` in pieces so that a long plan
+// is never held whole.
+void write_plan(const RenamePlan& plan, const ListTree& tree, const PlanColours& colours,
                 const std::function<void(const std::string&)>& write);
 // The same plan as one text, for a plan shown through a pager.
-std::string plan_text(const RenamePlan& plan, const std::string& cwd,
+std::string plan_text(const RenamePlan& plan, const ListTree& tree,
                       const PlanColours& colours = {});
 
 // The part after the check: the dry run's plan, or the undo list and then
 // each step in turn, every one of them no-clobber and identity-checked.
-int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRunOptions& options);
+int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOptions& options);
 
-// Reads the list file at `path` and runs it.
-int run_list_file(const std::string& path, const std::string& cwd, bool dry_run);
+// The directory of the list file at `list_path`, where its names are; empty,
+// with the reason said, when it cannot be opened.
+std::optional<ListTree> open_list_tree(const std::string& list_path);
+
+// Reads the list file at `path` and runs it in the list's own directory.
+int run_list_file(const std::string& path, bool dry_run);
 
 }  // namespace veltmora::cmd

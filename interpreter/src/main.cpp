@@ -100,37 +100,31 @@ int run(int argc, char** argv) {
                                                                        : exit_code::output_failed;
   }
   if (argc >= 2 && std::string_view(argv[1]) == "--edit") {
-    const auto cwd = current_directory();
-    if (argc != 3 || !cwd) {
-      say(argc != 3 ? "Aufruf: veltmora-cmd --edit LISTE" : "Aktuelles Verzeichnis nicht lesbar");
+    if (argc != 3) {
+      say("Aufruf: veltmora-cmd --edit LISTE");
       return list_exit::refused;
     }
-    return run_edit_flow(argv[2], *cwd);
+    return run_edit_flow(argv[2]);
   }
   const bool dry_run = argc >= 2 && std::string_view(argv[1]) == "--dry-run";
   if (dry_run) {
     --argc;
     ++argv;
   }
+  if (argc == 2 && !looks_like_switch(argv[1])) return run_list_file(argv[1], dry_run);
   const auto cwd = current_directory();
-  if (argc == 2 && !looks_like_switch(argv[1])) {
-    if (!cwd) {
-      say("Aktuelles Verzeichnis nicht lesbar");
-      return list_exit::refused;
-    }
-    return run_list_file(argv[1], *cwd, dry_run);
-  }
   const auto command = command_text(argc, argv);
   if (!command) {
     say("Aufruf: veltmora-cmd /C <Befehl>, veltmora-cmd LISTE oder veltmora-cmd --help");
     return exit_code::refused;
   }
   if (const auto rename = read_rename_command(*command)) {
-    if (!cwd) {
+    const auto tree = cwd ? ListTree::open(*cwd) : std::nullopt;
+    if (!tree) {
       say("Aktuelles Verzeichnis nicht lesbar");
       return list_exit::refused;
     }
-    return run_rename_list(*rename, *cwd, {dry_run, {}});
+    return run_rename_list(*rename, *tree, {dry_run, {}});
   }
   if (dry_run) {
     say("--dry-run gilt nur für Umbenennen");

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "dos_path.h"
+#include "error_text.h"
 #include "name_pattern.h"
 #include "platform/ascii_case.h"
 #include "printable.h"
@@ -27,18 +28,17 @@ bool acceptable_target(const struct stat& info) {
   return S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
+// A target that is no file to write (a directory, a link, a socket) or
+// cannot be written is access denied, as DOS has it; a missing part of the
+// way is a path not found.
 std::string errno_message(int error) {
   switch (error) {
-    case EACCES:
-    case EPERM:
     case EISDIR:
     case EROFS:
-    case ELOOP:  // a symbolic link in the last part
-    case ENXIO:  // a socket
-      return "Zugriff verweigert";
-    case ENOENT:
-    case ENOTDIR: return "Pfad nicht gefunden";
-    default: return std::strerror(error);
+    case ELOOP:
+    case ENXIO: return error_text(EACCES);
+    case ENOENT: return error_text(ENOTDIR);
+    default: return error_text(error);
   }
 }
 
@@ -58,7 +58,7 @@ std::variant<TargetPlace, RedirectionFailure> place_redirection(const Redirectio
 
   auto directory =
       resolve_directory(path->absolute ? "/" : cwd, path->parts, path->parts.size() - 1);
-  if (!directory) return failure("Pfad nicht gefunden", redirection);
+  if (!directory) return failure(error_text(ENOTDIR), redirection);
   return TargetPlace{std::move(*directory), name};
 }
 
@@ -72,7 +72,7 @@ std::variant<int, RedirectionFailure> open_redirection(const Redirection& redire
   const std::string file = join_linux_path(place.directory, spelling);
   struct stat info {};
   if (::lstat(file.c_str(), &info) == 0 && !acceptable_target(info))
-    return failure("Zugriff verweigert", redirection);
+    return failure(error_text(EACCES), redirection);
 
   // A link planted in the last part is never followed (ELOOP), and a FIFO
   // is not waited for; what was opened is checked again.
@@ -82,7 +82,7 @@ std::variant<int, RedirectionFailure> open_redirection(const Redirection& redire
   if (fd < 0) return failure(errno_message(errno), redirection);
   if (::fstat(fd, &info) != 0 || !acceptable_target(info)) {
     ::close(fd);
-    return failure("Zugriff verweigert", redirection);
+    return failure(error_text(EACCES), redirection);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;

@@ -8,17 +8,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "directory_resolver.h"
 #include "directory_snapshot.h"
 #include "dos_path.h"
+#include "error_text.h"
 #include "platform/ascii_case.h"
+#include "platform/directory_flock.h"
 #include "printable.h"
 
 namespace veltmora::cmd {
@@ -32,6 +33,7 @@ RenamePlan::RenamePlan(RenamePlan&& other) noexcept
     : directories(std::exchange(other.directories, {})),
       steps(std::move(other.steps)),
       problems(std::move(other.problems)),
+      busy(std::move(other.busy)),
       files(other.files),
       names(std::move(other.names)),
       temporaries(std::move(other.temporaries)) {}
@@ -43,6 +45,7 @@ RenamePlan& RenamePlan::operator=(RenamePlan&& other) noexcept {
     directories = std::exchange(other.directories, {});
     steps = std::move(other.steps);
     problems = std::move(other.problems);
+    busy = std::move(other.busy);
     files = other.files;
     names = std::move(other.names);
     temporaries = std::move(other.temporaries);
@@ -64,20 +67,6 @@ struct IdentityHash {
 // The undo list names every file by a quoted DOS path, one per line.
 bool fits_undo_list(std::string_view text) {
   return text.find_first_of(std::string_view("\"\\\r\n\x1A\0", 6)) == std::string_view::npos;
-}
-
-// The path of the directory open at `fd` as the kernel keeps it, without
-// symbolic links: one call, where realpath makes two for each part.
-std::string real_path_of(int fd, const std::string& path) {
-  char link[PATH_MAX];
-  const std::string own = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t size = ::readlink(own.c_str(), link, sizeof link);
-  if (size > 0 && static_cast<std::size_t>(size) < sizeof link && link[0] == '/')
-    return {link, static_cast<std::size_t>(size)};
-  char* real = ::realpath(path.c_str(), nullptr);  // no /proc here
-  std::string real_path = real != nullptr ? real : path;
-  std::free(real);
-  return real_path;
 }
 
 // Where a source's name starts: after the last backslash of a DOS path, or
@@ -128,8 +117,7 @@ struct Workspace {
 
 class Checker {
  public:
-  Checker(const RenameList& list, const std::string& cwd)
-      : list_(list), cwd_(cwd), resolver_(cwd) {}
+  Checker(const RenameList& list, const ListTree& tree) : list_(list), tree_(tree) {}
 
   RenamePlan run() {
     entries_.reserve(list_.renames.size());
@@ -163,6 +151,7 @@ class Checker {
       if (i + ahead / 2 < renames.size())
         hint_source(renames[i + ahead / 2], hashes[i + ahead / 2], true);
       take_source(renames[i], hashes[i]);
+      if (!plan_.busy.empty()) return;
     }
   }
 
@@ -170,8 +159,9 @@ class Checker {
     plan_.problems.push_back({line, std::move(message)});
   }
 
-  std::uint32_t open_directory(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Takes over `fd`, a directory of the tree at `real_path`, and locks it
+  // against other runs before anything in it is looked at.
+  std::uint32_t open_directory(int fd, std::string real_path) {
     if (fd < 0) {
       too_many_open_ = too_many_open_ || errno == EMFILE || errno == ENFILE;
       return no_index;
@@ -187,7 +177,11 @@ class Checker {
       ::close(fd);
       return known->second;
     }
-    std::string real_path = real_path_of(fd, path);
+    if (platform::flock_directory(fd) == platform::DirectoryFlock::held_elsewhere) {
+      plan_.busy = dos_display_path(real_path);
+      ::close(fd);
+      return no_index;
+    }
     Workspace work;
     work.path_fits = fits_undo_list(real_path);
     if (!work.snapshot.read(fd, list_.renames.size())) {
@@ -217,12 +211,47 @@ class Checker {
         directory_by_text_.try_emplace(std::string(parent_text), no_index);
     if (!inserted) return slot->second;
     if (path == nullptr) {
-      slot->second = open_directory(cwd_);
+      slot->second = open_directory(::fcntl(tree_.fd(), F_DUPFD_CLOEXEC, 0), tree_.path());
     } else {
-      const auto directory = resolver_.resolve(*path, path->parts.size() - 1);
-      if (directory) slot->second = open_directory(*directory);
+      ListTree::Directory found = tree_.find_directory(*path, path->parts.size() - 1);
+      if (found.last_fd >= 0) ::close(found.last_fd);
+      if (found.outside) outside_.insert(slot->first);
+      if (found.through_link) through_link_.insert(slot->first);
+      if (found.fd >= 0) slot->second = open_directory(found.fd, std::move(found.path));
     }
     return slot->second;
+  }
+
+  // Where a DOS path did not lead to a directory of the tree, the name may
+  // be one that holds `\`: the whole text in the list's own directory (a
+  // bare name), or, as `dir /s` writes it, the rest of the path from the
+  // first part that is not there. Sets `directory` and `name` when found.
+  bool find_literal(std::string_view source, const std::optional<DosPath>& path,
+                    std::uint32_t& directory, std::string_view& name) {
+    struct stat info {};
+    if (::fstatat(tree_.fd(), std::string(source).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      directory = directory_of("", nullptr);
+      name = source;
+      return directory != no_index;
+    }
+    if (!path || path->parts.empty()) return false;
+    ListTree::Directory found = tree_.find_directory(*path, path->parts.size() - 1);
+    if (found.fd >= 0) ::close(found.fd);
+    if (found.last_fd < 0) return false;
+    // The rest as written: the text after the part's place in the source.
+    std::size_t at = source.size() >= 2 && source[1] == ':' ? 2 : 0;
+    for (std::size_t part = 0; part <= found.rest_part; ++part) {
+      at = source.find(path->parts[part], at);
+      if (part < found.rest_part) at += path->parts[part].size();
+    }
+    const std::string_view rest = source.substr(at);
+    if (::fstatat(found.last_fd, std::string(rest).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      ::close(found.last_fd);
+      return false;
+    }
+    directory = open_directory(found.last_fd, std::move(found.last_path));
+    name = rest;
+    return directory != no_index;
   }
 
   // The directory's own inode numbers spare a stat call per name. A directory
@@ -261,36 +290,52 @@ class Checker {
     const std::string_view source = rename.source;
     std::uint32_t directory = no_index;
     const SourcePlace where = place_of(source);
-    const std::string_view name = where.name;
     std::optional<DosPath> path;
+    std::string_view name = where.name;
     if (is_dos_path(source)) {
       // Lines come grouped by directory: a path is taken apart only where its
-      // directory is not the last line's, whose drive was then valid.
-      if (where.parent != last_parent_text_) {
+      // directory is not the last line's.
+      const bool invalid_name = name.empty() || name == "." || name == "..";
+      if (where.parent == last_parent_text_ && last_directory_ != no_index && !invalid_name) {
+        directory = last_directory_;
+      } else {
         path = split_dos_path(source);
-        if (!path) return problem(rename.line, "Ungültiges Laufwerk - " + printable(source));
+        if (path && names_an_entry(*path)) directory = directory_of(where.parent, &*path);
       }
-      if (name.empty() || name == "." || name == "..")
+      if (!plan_.busy.empty()) return;
+      if (directory == no_index && !too_many_open_ &&
+          !find_literal(source, path, directory, name)) {
+        if (!plan_.busy.empty()) return;
+        if (outside_.contains(where.parent))
+          return problem(rename.line,
+                         "Außerhalb des Verzeichnisses der Liste - " + printable(source));
+        if (through_link_.contains(where.parent))
+          return problem(rename.line,
+                         "Symbolischer Verweis im Pfad, nicht gefolgt - " + printable(source));
+      }
+      if (!path && directory == no_index)
+        return problem(rename.line, "Ungültiges Laufwerk - " + printable(source));
+      if (directory == no_index && !names_an_entry(*path))
         return problem(rename.line, "Ungültiger Name - " + printable(source));
-      directory = directory_of(where.parent, path ? &*path : nullptr);
     } else {
       directory = directory_of("", nullptr);
     }
+    if (!plan_.busy.empty()) return;
     if (directory == no_index)
-      return problem(rename.line, (too_many_open_ ? "Zu viele Verzeichnisse offen - "
-                                                  : "Pfad nicht gefunden - ") +
-                                      printable(source));
+      return problem(rename.line,
+                     (too_many_open_ ? error_text(EMFILE) + " - " : error_text(ENOTDIR) + " - ") +
+                         printable(source));
     const PlanDirectory& place = plan_.directories[directory];
     Workspace& work = work_[directory];
     if (!work.path_fits)
       return problem(rename.line,
                      "Pfad nicht in einer Liste darstellbar - " + printable(place.path));
 
+    if (name.size() != where.name.size()) hashes.name = DirectorySnapshot::hash(name);
     std::uint32_t found = work.snapshot.find(name, hashes.name);
     if (found == no_index && work.snapshot.find_folded(name, hashes.name) != no_index) {
       // Another spelling exists: the shared case-blind rule picks which one.
-      if (const auto spelling = find_spelling(place.path, name))
-        found = work.snapshot.find(*spelling);
+      if (const auto spelling = spelling_in(place.fd, name)) found = work.snapshot.find(*spelling);
     }
     if (found == no_index)
       return problem(rename.line, "Datei nicht gefunden - " + printable(source));
@@ -491,8 +536,7 @@ class Checker {
   }
 
   const RenameList& list_;
-  const std::string& cwd_;
-  DirectoryResolver resolver_;
+  const ListTree& tree_;
   RenamePlan plan_;
   std::vector<Workspace> work_;
   std::vector<Entry> entries_;
@@ -504,11 +548,14 @@ class Checker {
   std::uint32_t last_directory_ = no_index;
   std::unordered_map<FileIdentity, std::uint32_t, IdentityHash> directory_by_identity_;
   bool too_many_open_ = false;
+  // Parents' texts that lead out of the tree, or through a link.
+  std::set<std::string, std::less<>> outside_;
+  std::set<std::string, std::less<>> through_link_;
 };
 
 }  // namespace
 
-RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd) {
+RenamePlan check_rename_plan(const RenameList& list, const ListTree& tree) {
   // Each directory stays open for the run; a list from a large /s listing
   // names many of them.
   rlimit files{};
@@ -516,7 +563,7 @@ RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd) {
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
   }
-  return Checker(list, cwd).run();
+  return Checker(list, tree).run();
 }
 
 }  // namespace veltmora::cmd

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "list_file.h"
+#include "list_tree.h"
 
 namespace veltmora::cmd {
 
@@ -41,7 +42,10 @@ struct RenamePlan {
   std::vector<PlanDirectory> directories;
   std::vector<PlanStep> steps;
   std::vector<ListProblem> problems;  // in line order; while there is one, nothing may move
-  std::size_t files = 0;              // renames the list asks for
+  // A directory of the list that another run holds locked, as a DOS path;
+  // the check stopped there.
+  std::string busy;
+  std::size_t files = 0;  // renames the list asks for
   // What the steps' names point into: the directories' names and the list's
   // new names as the check kept them, and the temporary names.
   std::vector<std::vector<char>> names;
@@ -52,7 +56,7 @@ struct RenamePlan {
 // before anything moves: sources that are missing or named twice, targets
 // taken twice or already there, names the undo list could not hold. Linear
 // in the number of lines.
-RenamePlan check_rename_plan(const RenameList& list, const std::string& cwd);
+RenamePlan check_rename_plan(const RenameList& list, const ListTree& tree);
 
 // "~vm1.tmp": how temporary names look, for the output and for tests.
 std::string temporary_name(std::size_t number);

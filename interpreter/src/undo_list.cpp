@@ -1,19 +1,24 @@
 #include "undo_list.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "dos_path.h"
+#include "error_text.h"
 #include "list_file.h"
 #include "output.h"
 
 namespace veltmora::cmd {
 namespace {
+
+// The undo list is written under a name of this form first, then linked.
+constexpr std::string_view side_file_prefix = ".veltmora-cmd-";
 
 std::string dos_path_of(const std::string& directory, std::string_view name) {
   std::string path = dos_display_path(directory);
@@ -84,28 +89,49 @@ std::vector<std::string> undo_list_names(const std::string& list_path) {
 
 UndoListWritten write_undo_list(const std::vector<std::string>& names, std::string_view text) {
   const std::string directory = directory_of(names.front());
-  std::string side = directory + "/.veltmora-cmd-XXXXXX";
+  std::string side = directory + "/" + std::string(side_file_prefix) + "XXXXXX";
   const int fd = ::mkostemp(side.data(), O_CLOEXEC);
-  if (fd < 0) return {{}, std::string("Rückgängig-Liste nicht anlegbar - ") + std::strerror(errno)};
+  if (fd < 0) return {{}, "Rückgängig-Liste nicht anlegbar - " + error_text(errno)};
   const bool written = write_all(fd, text) && ::fsync(fd) == 0;
   const int write_error = errno;
   ::close(fd);
   if (!written) {
     ::unlink(side.c_str());
-    return {{}, std::string("Rückgängig-Liste nicht schreibbar - ") + std::strerror(write_error)};
+    return {{}, "Rückgängig-Liste nicht schreibbar - " + error_text(write_error)};
   }
   for (const std::string& name : names) {
     const int error = publish(side, name);
     if (error == EEXIST) continue;
     ::unlink(side.c_str());
-    if (error != 0)
-      return {{}, std::string("Rückgängig-Liste nicht anlegbar - ") + std::strerror(error)};
+    if (error != 0) return {{}, "Rückgängig-Liste nicht anlegbar - " + error_text(error)};
     if (!sync_directory(directory))
-      return {{}, std::string("Rückgängig-Liste nicht schreibbar - ") + std::strerror(errno)};
+      return {{}, "Rückgängig-Liste nicht schreibbar - " + error_text(errno)};
     return {name, {}};
   }
   ::unlink(side.c_str());
   return {{}, "Keine freie Endung für die Rückgängig-Liste (.und, .u01 bis .u99)"};
+}
+
+void remove_side_files(int directory_fd) {
+  const int reading = ::openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = reading < 0 ? nullptr : ::fdopendir(reading);
+  if (dir == nullptr) {
+    if (reading >= 0) ::close(reading);
+    return;
+  }
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() == side_file_prefix.size() + 6 && name.starts_with(side_file_prefix))
+      leftovers.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : leftovers) {
+    struct stat info {};
+    if (::fstatat(directory_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode))
+      ::unlinkat(directory_fd, name.c_str(), 0);
+  }
 }
 
 }  // namespace veltmora::cmd

@@ -26,4 +26,9 @@ struct UndoListWritten {
 // file is never replaced, and the list never appears half written.
 UndoListWritten write_undo_list(const std::vector<std::string>& names, std::string_view text);
 
+// Removes what a run killed while it wrote its undo list left in the list's
+// directory: the side files, which no other run there can be writing while
+// this one holds the directory's lock.
+void remove_side_files(int directory_fd);
+
 }  // namespace veltmora::cmd

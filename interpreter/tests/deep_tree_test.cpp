@@ -1,10 +1,12 @@
 // A tree deeper than any path the kernel takes whole: /s walks it from each
-// directory's own descriptor, so every level is listed.
+// directory's own descriptor, so every level is listed, and a list renames
+// at the deepest level, one part at a time beneath its directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,38 @@ TEST(DeepTree, SlashSListsEveryLevelPastThePathLimit) {
   EXPECT_EQ(run.out, crlf(lines));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
+  const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  remove_below(fd, 1);
+  ::close(fd);
+}
+
+// Whether the deepest level with a file holds `name`, looked up one level at a time.
+bool deepest_holds(const std::string& root, const char* name) {
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 1; level < levels && fd >= 0; ++level) {
+    const int next = ::openat(fd, level_name(level).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = next;
+  }
+  struct stat info {};
+  const bool found = fd >= 0 && ::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+  if (fd >= 0) ::close(fd);
+  return found;
+}
+
+TEST(DeepTree, AListRenamesAndUndoesPastThePathLimit) {
+  TempDirectory dir;
+  make_deep_tree(dir.path());
+  std::string path = dir.dos_root();
+  for (int level = 1; level < levels; ++level) path += '\\' + level_name(level);
+  ASSERT_GT(path.size(), std::size_t{PATH_MAX});
+  dir.write("veltmora.aus", crlf({"ren \"" + path + "\\f\" \"g\""}));
+  const RunResult run = run_interpreter(dir.path(), {"veltmora.aus"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(deepest_holds(dir.path(), "g"));
+  const RunResult undo = run_interpreter(dir.path(), {"veltmora.und"});
+  EXPECT_EQ(undo.exit_code, 0) << undo.err;
+  EXPECT_TRUE(deepest_holds(dir.path(), "f"));
   const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   remove_below(fd, 1);
   ::close(fd);

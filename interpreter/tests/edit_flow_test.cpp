@@ -90,7 +90,7 @@ TEST_P(EditFlowAnswer, RenamesOnlyOnAYes) {
   TmuxPane pane(80, 24, dir_.path());
   start(pane);
   ASSERT_TRUE(pane.wait_for_text("Umbenennen? (J/N)"));
-  EXPECT_TRUE(pane.wait_for_text("b.jpg -> c.jpg"));
+  EXPECT_TRUE(pane.wait_for_text("\"b.jpg\" -> \"c.jpg\""));
   for (const std::string& key : GetParam().keys) {
     if (key == "C-d") {
       pane.send_keys("C-d");

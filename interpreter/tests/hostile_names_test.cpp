@@ -227,8 +227,9 @@ TEST(HostileCharset, ANewNameOutsideTheLocalesCharacterSetIsEscapedAndWarnedOf) 
   const RunResult run =
       run_interpreter(dir.path(), {"--dry-run", dir.file("veltmora.aus")}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(run.out.find("\xC3\x84rger.jpg -> \\xC4rger.jpg\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("old\\xE4.jpg -> new\\xE4.jpg\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"\xC3\x84rger.jpg\" -> \"\\xC4rger.jpg\"\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\"old\\xE4.jpg\" -> \"new\\xE4.jpg\"\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.err,
             "veltmora-cmd: Zeile 1: Warnung: Neuer Name nicht in UTF-8, der alte schon - "
             "\\xC4rger.jpg\n");

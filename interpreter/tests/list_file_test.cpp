@@ -51,6 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"ren \"$(touch x)\" \"`id`;%PATH%\"",
                                {{"$(touch x)", "`id`;%PATH%"}}},
                       LineCase{"ren \"a\" \"a\"\r\n", {}},  // the untouched line does nothing
+                      // untouched lines are passed over before any test of their names
+                      LineCase{"ren \"back\\slash.jpg\" \"back\\slash.jpg\"\r\n", {}},
+                      LineCase{"ren \"say \"hi\"\" \"say \"hi\"\"\r\n", {}},
+                      LineCase{"ren \"C:\\t\\sub dir\\in.jpg\" \"C:\\t\\sub dir\\in.jpg\"\r\n", {}},
+                      // a /s line changed in its last part only renames in that directory
+                      LineCase{"ren \"C:\\t\\sub dir\\in.jpg\" \"C:\\t\\sub dir\\out.jpg\"",
+                               {{"C:\\t\\sub dir\\in.jpg", "out.jpg"}}},
+                      LineCase{"\xEF\xBB\xBFren a b\r\n", {{"a", "b"}}},  // a UTF-8 mark
                       LineCase{"ren a b\x1Aren c d\r\n", {{"a", "b"}}}));
 
 INSTANTIATE_TEST_SUITE_P(PassedOver, ListLineTest,
@@ -74,7 +82,35 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"ren a .\r\n", {}, true}, LineCase{"ren a ..\r\n", {}, true},
                       LineCase{"ren a x/y\r\n", {}, true}, LineCase{"ren a x\\y\r\n", {}, true},
                       LineCase{"ren a C:y\r\n", {}, true},
+                      LineCase{"ren \"C:\\t\\a\" \"C:\\u\\b\"\r\n", {}, true},  // another directory
+                      LineCase{"ren \"C:\\t\\a\" \"C:\\t\\x\\b\"\r\n", {}, true},
+                      LineCase{"ren a b\r\r\n", {}, true},                      // a stray CR
+                      LineCase{std::string("\xFF\xFEr\0e\0n\0", 8), {}, true},  // UTF-16
                       LineCase{std::string("ren a \"x\0y\"\r\n", 13), {}, true}));
+
+struct MessageCase {
+  std::string text;
+  std::string message;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.text; }
+
+class ListMessageTest : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(ListMessageTest, NamesWhatIsWrong) {
+  const RenameList list = read_rename_list(GetParam().text);
+  ASSERT_EQ(list.problems.size(), 1u);
+  EXPECT_EQ(list.problems[0].message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ListMessageTest,
+    ::testing::Values(
+        MessageCase{"ren a b\r\r\n", "Zeilenende CR ohne LF mitten in der Zeile - ren a b\\r"},
+        MessageCase{"ren \"a\"b\" \"c\"\r\n", "Name mit Anführungszeichen - \"a\"b\" \"c\""},
+        MessageCase{std::string("\xFF\xFEr\0e\0n\0 \0", 10),
+                    "Liste in UTF-16, bitte als UTF-8 speichern"},
+        MessageCase{std::string("r\0e\0n\0 \0", 8), "Liste in UTF-16, bitte als UTF-8 speichern"}));
 
 TEST(ListFile, CountsLinesOverPassedOverOnesAndBothLineEnds) {
   const RenameList list = read_rename_list("@echo off\r\nrem x\n\nren a b\r\nexe c\nren d e");

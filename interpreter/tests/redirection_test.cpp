@@ -220,12 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{">D:\\out", "Ungültiges Laufwerk"},
                       FailureCase{">*.out", "Ungültiger Dateiname"},
                       FailureCase{">sub\\", "Ungültiger Dateiname"},
-                      FailureCase{">sub", "Zugriff verweigert"},
-                      FailureCase{">RO", "Zugriff verweigert"},  // read-only, for root as well
-                      FailureCase{">>ro", "Zugriff verweigert"},
+                      FailureCase{">sub", "Zugriff nicht gestattet"},
+                      FailureCase{">RO", "Zugriff nicht gestattet"},  // read-only, for root as well
+                      FailureCase{">>ro", "Zugriff nicht gestattet"},
                       // spellings found by the listing's own read
-                      FailureCase{"/o:n >listed", "Zugriff verweigert"},
-                      FailureCase{"/o:n >read.only", "Zugriff verweigert"}));
+                      FailureCase{"/o:n >listed", "Zugriff nicht gestattet"},
+                      FailureCase{"/o:n >read.only", "Zugriff nicht gestattet"}));
 
 // A target planted in the directory: a symbolic link (to a file outside, or
 // dangling), a FIFO or a socket is refused and nothing is written through it;
@@ -251,7 +251,7 @@ TEST(Redirection, RefusesLinksFifosAndSocketsAsTargets) {
     for (const std::string target : {"link", "dangling", "fifo", "socket"}) {
       const RunResult run = run_command(dir.path(), "dir /b a.log " + redirection + target);
       EXPECT_EQ(run.exit_code, 3) << redirection << target;
-      EXPECT_TRUE(run.err.starts_with("veltmora-cmd: Zugriff verweigert")) << run.err;
+      EXPECT_TRUE(run.err.starts_with("veltmora-cmd: Zugriff nicht gestattet")) << run.err;
     }
     ::close(sock);
     char byte = 0;

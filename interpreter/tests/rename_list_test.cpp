@@ -11,6 +11,7 @@
 #include <map>
 
 #include "expand.h"
+#include "list_files.h"
 #include "run_interpreter.h"
 #include "tests/support/child_process.h"
 #include "tests/support/report_text.h"
@@ -40,7 +41,7 @@ std::string numbered(char letter, int number) {
 
 struct ListRun {
   TempDirectory dir;
-  TempDirectory lists;  // the list and its undo list live apart from the names they rename
+  const TempDirectory& lists = dir;  // the list and its undo lists stand where they rename
 
   RunResult run(const std::vector<std::string>& lines,
                 const std::vector<std::string>& before = {}) const {
@@ -70,11 +71,11 @@ TEST_P(PlanTest, LeavesTheDirectoryAsPlannedAndTheUndoListBringsItBack) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find(" umbenannt\n"), std::string::npos) << run.out;
-  EXPECT_EQ(list.dir.contents(), c.after);
+  EXPECT_EQ(without_lists(list.dir.contents()), c.after);
 
   const RunResult undo = run_interpreter(list.dir.path(), {list.lists.file("veltmora.und")});
   EXPECT_EQ(undo.exit_code, 0) << undo.err;
-  EXPECT_EQ(list.dir.contents(), c.before);
+  EXPECT_EQ(without_lists(list.dir.contents()), c.before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,8 +176,8 @@ TEST_P(ConflictTest, RefusesTheWholeListNamingEachLineAndMovesNothing) {
       reported_lines += run.err.substr(at, run.err.find(": ", at + 20) + 2 - at);
   EXPECT_EQ(reported_lines, expected_lines) << run.err;
   EXPECT_TRUE(run.err.ends_with("veltmora-cmd: Nichts umbenannt\n")) << run.err;
-  EXPECT_EQ(list.dir.contents(), c.before);
-  EXPECT_EQ(list.lists.names(), std::vector<std::string>{"veltmora.aus"}) << "no undo list";
+  EXPECT_EQ(without_lists(list.dir.contents()), c.before);
+  EXPECT_EQ(lists_in(list.dir), std::vector<std::string>{"veltmora.aus"}) << "no undo list";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,7 +215,7 @@ TEST(RenameList, RefusesTwoNamesOfOneFile) {
   const RunResult run = list.run({"ren a x", "ren h y"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("Zeile 2: "), std::string::npos) << run.err;
-  EXPECT_EQ(list.dir.names(), (std::vector<std::string>{"a", "h"}));
+  EXPECT_EQ(names_besides_lists(list.dir), (std::vector<std::string>{"a", "h"}));
 }
 
 // Tens of thousands of lines in one directory, with their table's slots
@@ -241,12 +242,12 @@ TEST(RenameList, ALongListInOneDirectoryIsCheckedAsAShortOne) {
             "veltmora-cmd: Zeile 35001: Datei nicht gefunden - missing\n"
             "veltmora-cmd: Zeile 38001: Schon in Zeile 8 umbenannt - F00007\n"
             "veltmora-cmd: Nichts umbenannt\n");
-  EXPECT_EQ(list.dir.names().size(), files + 1u);
+  EXPECT_EQ(names_besides_lists(list.dir).size(), files + 1u);
 
   const RunResult done = list.run(lines);
   EXPECT_EQ(done.exit_code, 0) << done.err;
   std::sort(after.begin(), after.end());
-  EXPECT_EQ(list.dir.names(), after);
+  EXPECT_EQ(names_besides_lists(list.dir), after);
 }
 
 // The new names of tens of thousands of lines in one directory: a name
@@ -293,11 +294,11 @@ TEST(RenameList, ALongListInOneDirectoryTakesItsNewNamesAsAShortOne) {
                          "veltmora-cmd: Zeile 40003: Neuer Name schon in Zeile 6 - g00005\n"
                          "veltmora-cmd: Zeile 40004: Neuer Name gleicht dem in Zeile 8 - G00007\n"
                          "veltmora-cmd: Nichts umbenannt\n");
-  EXPECT_EQ(list.dir.names().size(), files + 6u);
+  EXPECT_EQ(names_besides_lists(list.dir).size(), files + 6u);
 
   const RunResult done = list.run(lines);
   EXPECT_EQ(done.exit_code, 0) << done.err;
-  const Tree after = list.dir.contents();
+  const Tree after = without_lists(list.dir.contents());
   EXPECT_EQ(after.size(), files + 6u);
   EXPECT_EQ(after.at("f00100"), "f00102");
   EXPECT_EQ(after.at("f00101"), "f00100");
@@ -348,7 +349,7 @@ TEST(RenameList, EveryProblemOfALongListIsToldAtItsLine) {
       << "the first difference at byte "
       << std::mismatch(run.err.begin(), run.err.end(), expected.begin(), expected.end()).first -
              run.err.begin();
-  EXPECT_EQ(list.dir.names(), before);
+  EXPECT_EQ(names_besides_lists(list.dir), before);
 }
 
 // The paths of a dir /s list spell their directories many ways: each
@@ -377,17 +378,18 @@ TEST(RenameList, EverySpellingOfADirectoryInAListFindsIt) {
 TEST(RenameList, DryRunShowsThePlanAndChangesNothing) {
   ListRun list;
   make(list.dir, {{"a", "A"}, {"b", "B"}, {"c", "C"}});
-  const Tree before = list.dir.contents();
+  const Tree before = without_lists(list.dir.contents());
   const RunResult run = list.run({"ren a b", "ren b a", "ren c d"}, {"--dry-run"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "c -> d\n"
-            "a -> ~vm1.tmp (Zwischenname)\n"
-            "b -> a\n"
-            "~vm1.tmp -> b\n"
-            "3 Dateien würden umbenannt\n");
-  EXPECT_EQ(list.dir.contents(), before);
-  EXPECT_EQ(list.lists.names(), std::vector<std::string>{"veltmora.aus"});
+  EXPECT_EQ(run.out, "Verzeichnis " + list.dir.dos_root() +
+                         "\n"
+                         "\"c\" -> \"d\"\n"
+                         "\"a\" -> \"~vm1.tmp\" (Zwischenname)\n"
+                         "\"b\" -> \"a\"\n"
+                         "\"~vm1.tmp\" -> \"b\"\n"
+                         "3 Dateien würden umbenannt\n");
+  EXPECT_EQ(without_lists(list.dir.contents()), before);
+  EXPECT_EQ(lists_in(list.dir), std::vector<std::string>{"veltmora.aus"});
 }
 
 TEST(RenameList, TheUntouchedListOfTheProgramChangesNothing) {
@@ -416,11 +418,11 @@ TEST(RenameList, AnEarlierUndoListIsNeverOverwritten) {
   EXPECT_EQ(list.run({"ren a b"}).exit_code, 0);
   EXPECT_EQ(list.run({"ren b c"}).exit_code, 0);
   EXPECT_EQ(list.lists.read("veltmora.und"), "mine");
-  EXPECT_EQ(list.lists.names(), (std::vector<std::string>{"veltmora.aus", "veltmora.u01",
+  EXPECT_EQ(lists_in(list.dir), (std::vector<std::string>{"veltmora.aus", "veltmora.u01",
                                                           "veltmora.u02", "veltmora.und"}));
   EXPECT_EQ(run_interpreter(list.dir.path(), {list.lists.file("veltmora.u02")}).exit_code, 0);
   EXPECT_EQ(run_interpreter(list.dir.path(), {list.lists.file("veltmora.u01")}).exit_code, 0);
-  EXPECT_EQ(list.dir.contents(), (Tree{{"a", "A"}}));
+  EXPECT_EQ(without_lists(list.dir.contents()), (Tree{{"a", "A"}}));
 }
 
 TEST(RenameList, AReaderThatWentAwayDoesNotCutTheRunShort) {
@@ -442,7 +444,7 @@ TEST(RenameList, AReaderThatWentAwayDoesNotCutTheRunShort) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(list.dir.contents(), (Tree{{"a", "B"}, {"b", "A"}}));
+  EXPECT_EQ(without_lists(list.dir.contents()), (Tree{{"a", "B"}, {"b", "A"}}));
 }
 
 TEST(RenameList, OneRenameAfterSlashC) {

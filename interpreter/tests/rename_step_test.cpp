@@ -33,11 +33,12 @@ TEST(RenameStep, AFileMadeAtATargetAfterTheCheckIsNotOverwritten) {
   TempDirectory lists;
   dir.write("a", "A");
   dir.write("c", "C");
-  const RenamePlan plan = check_rename_plan(list_of({{"a", "b"}, {"c", "d"}}), dir.path());
+  const ListTree tree = ListTree::open(dir.path()).value();
+  const RenamePlan plan = check_rename_plan(list_of({{"a", "b"}, {"c", "d"}}), tree);
   ASSERT_TRUE(plan.problems.empty());
   dir.write("d", "appeared");
 
-  const int status = carry_out_plan(plan, dir.path(), {false, lists.file("veltmora.aus")});
+  const int status = carry_out_plan(plan, tree, {false, lists.file("veltmora.aus")});
   EXPECT_EQ(status, 2);
   EXPECT_EQ(dir.contents(), (Tree{{"b", "A"}, {"c", "C"}, {"d", "appeared"}}));
 }
@@ -46,10 +47,11 @@ TEST(RenameStep, NothingDoneWhenTheFirstStepMeetsANewFile) {
   TempDirectory dir;
   TempDirectory lists;
   dir.write("a", "A");
-  const RenamePlan plan = check_rename_plan(list_of({{"a", "b"}}), dir.path());
+  const ListTree tree = ListTree::open(dir.path()).value();
+  const RenamePlan plan = check_rename_plan(list_of({{"a", "b"}}), tree);
   ASSERT_TRUE(plan.problems.empty());
   dir.write("b", "appeared");
-  EXPECT_EQ(carry_out_plan(plan, dir.path(), {false, lists.file("l")}), 1);
+  EXPECT_EQ(carry_out_plan(plan, tree, {false, lists.file("l")}), 1);
   EXPECT_EQ(dir.contents(), (Tree{{"a", "A"}, {"b", "appeared"}}));
 }
 
@@ -58,14 +60,15 @@ TEST(RenameStep, AFileReplacedAfterTheCheckIsNotRenamed) {
   TempDirectory lists;
   dir.write("a", "A");
   dir.write("x", "X");
-  const RenamePlan plan = check_rename_plan(list_of({{"x", "y"}, {"a", "b"}}), dir.path());
+  const ListTree tree = ListTree::open(dir.path()).value();
+  const RenamePlan plan = check_rename_plan(list_of({{"x", "y"}, {"a", "b"}}), tree);
   ASSERT_TRUE(plan.problems.empty());
   // Moved aside rather than removed, so that its inode number cannot come back.
   ASSERT_EQ(::rename(dir.file("a").c_str(), dir.file("old").c_str()), 0);
   dir.write("other", "new");
   ASSERT_EQ(::rename(dir.file("other").c_str(), dir.file("a").c_str()), 0);
 
-  EXPECT_EQ(carry_out_plan(plan, dir.path(), {false, lists.file("l")}), 2);
+  EXPECT_EQ(carry_out_plan(plan, tree, {false, lists.file("l")}), 2);
   EXPECT_EQ(dir.contents(), (Tree{{"a", "new"}, {"old", "A"}, {"y", "X"}}));
 }
 

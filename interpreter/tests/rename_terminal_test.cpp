@@ -21,7 +21,7 @@ int rows_holding(const std::vector<std::string>& rows, const std::string& text) 
 TEST(RenameOnTerminal, ALongRunShowsOneLineOfProgressThenTheSummary) {
   if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   TempDirectory dir;
-  TempDirectory lists;
+  const TempDirectory& lists = dir;  // the list stands where it renames
   std::string list;
   for (int i = 0; i < 3000; ++i) {
     std::string name(1, 'n');
@@ -45,7 +45,7 @@ TEST(RenameOnTerminal, ALongRunShowsOneLineOfProgressThenTheSummary) {
 TEST(RenameOnTerminal, NamesWithControlBytesAreShownEscaped) {
   if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   TempDirectory dir;
-  TempDirectory lists;
+  const TempDirectory& lists = dir;  // the list stands where it renames
   dir.write("a\x1B[2Jb", "x");
   lists.write("veltmora.aus", "ren \"a\x1B[2Jb\" \"c\x07\"\r\n");
   test_support::TmuxPane pane(80, 25, dir.path());
@@ -54,7 +54,7 @@ TEST(RenameOnTerminal, NamesWithControlBytesAreShownEscaped) {
   ASSERT_TRUE(pane.wait_for_file(lists.file("ended")));
   ASSERT_TRUE(pane.wait_for_text("1 Datei würde umbenannt"));
   const std::vector<std::string> rows = pane.rows();
-  EXPECT_EQ(rows_holding(rows, "a\\x1B[2Jb -> c\\x07"), 1);
+  EXPECT_EQ(rows_holding(rows, "\"a\\x1B[2Jb\" -> \"c\\x07\""), 1);
   EXPECT_EQ(rows_holding(rows, "before"), 2) << "the screen was not cleared";
 }
 

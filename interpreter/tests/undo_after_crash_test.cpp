@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "list_files.h"
 #include "run_interpreter.h"
 #include "tests/support/child_process.h"
 #include "tests/support/held_still.h"
@@ -63,7 +64,7 @@ void wait_until(const std::vector<std::string>& directories, const std::function
 // temporary names) and gives the other half new names.
 struct LongRun {
   TempDirectory dir;
-  TempDirectory lists;
+  const TempDirectory& lists = dir;  // the lists stand where they rename
 
   LongRun() {
     for (int i = 0; i < file_count; ++i) {
@@ -107,17 +108,17 @@ class CutTest : public ::testing::TestWithParam<CutPoint> {};
 
 TEST_P(CutTest, TheUndoListRestoresNamesAndContents) {
   LongRun run;
-  const auto before = run.dir.contents();
+  const auto before = without_lists(run.dir.contents());
   {
     test_support::StartedChild child(VELTMORA_CMD_PATH, run.child_run());
-    wait_until({run.dir.path(), run.lists.path()}, [&] { return GetParam().reached(run); });
+    wait_until({run.dir.path()}, [&] { return GetParam().reached(run); });
     ::kill(child.pid(), SIGKILL);
     const int status = child.finish().exit_status;
     EXPECT_TRUE(status == 128 + SIGKILL || status == 0) << status;
   }
   const RunResult undo = run_interpreter(run.dir.path(), {run.undo_path()});
   EXPECT_EQ(undo.exit_code, 0) << undo.err;
-  EXPECT_EQ(run.dir.contents(), before);
+  EXPECT_EQ(without_lists(run.dir.contents()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +147,7 @@ TEST_P(StopSignalTest, EndsBetweenTwoRenamesWithAValidUndoList) {
   const int signal_number = GetParam();
   {
     LongRun run;
-    const auto before = run.dir.contents();
+    const auto before = without_lists(run.dir.contents());
     test_support::StartedChild child(VELTMORA_CMD_PATH, run.child_run());
     wait_until({run.dir.path()}, [&] { return exists(run.dir, numbered('g', swapped + 100)); });
     {
@@ -157,11 +158,11 @@ TEST_P(StopSignalTest, EndsBetweenTwoRenamesWithAValidUndoList) {
     }
     const auto result = child.finish();
     EXPECT_EQ(result.exit_status, 130) << signal_number << result.standard_error;
-    EXPECT_NE(result.standard_error.find("Abgebrochen"), std::string::npos);
+    EXPECT_NE(result.standard_error.find("Unterbrochen"), std::string::npos);
     EXPECT_FALSE(run.swaps_begun()) << "it stopped at the next rename, not later";
     const RunResult undo = run_interpreter(run.dir.path(), {run.undo_path()});
     EXPECT_EQ(undo.exit_code, 0) << undo.err;
-    EXPECT_EQ(run.dir.contents(), before);
+    EXPECT_EQ(without_lists(run.dir.contents()), before);
   }
 }
 
