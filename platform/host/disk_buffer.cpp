@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/dos_io.h"
+
 namespace platform::host {
 
 namespace {
@@ -93,6 +95,7 @@ int DiskBuffer::write_out(int fd) {
   size_t done = write_waiting_bytes(fd);
   int saved = errno;
   start_ += static_cast<off_t>(waiting);
+  share_ -= std::min<uint64_t>(share_, waiting);
   fill_ = calls_ = 0;
   if (done == waiting) return 0;
   // Bytes that were taken and cannot be written are a write fault, whatever
@@ -105,20 +108,24 @@ void DiskBuffer::write_out_for_later(int fd) {
   if (later_failure_ == 0 && write_out(fd) != 0) later_failure_ = errno;
 }
 
-// How far bytes may wait from the pointer on: asked once per buffer, before
-// the first bytes go into it.
+// How many bytes may still wait before the disk is asked again: this
+// handle's share of the room beyond the spare, so that all handles' shares
+// together fit on the disk. Asked only when a share is used up.
 void DiskBuffer::ask_for_room(int fd) {
+  if (share_ >= buffer_size) return;
   struct statvfs disk {};
-  bool spare = fstatvfs(fd, &disk) == 0 &&
-               static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize >= spare_room;
-  room_until_ = spare ? std::min(start_ + static_cast<off_t>(buffer_size), size_limit_) : 0;
+  uint64_t room = 0;
+  if (fstatvfs(fd, &disk) == 0) room = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+  share_ = room > spare_room ? (room - spare_room) / handle_count : 0;
 }
 
 bool DiskBuffer::fits(size_t count) const {
-  return fill_ + count <= buffer_size && calls_ < max_calls &&
-         pointer() + static_cast<off_t>(count) <= room_until_;
+  return fill_ + count <= std::min<uint64_t>(buffer_size, share_) && calls_ < max_calls &&
+         pointer() + static_cast<off_t>(count) <= size_limit_;
 }
 
+// A read-ahead may fail past the bytes asked for: those are read alone, and
+// only their failure is this call's.
 ssize_t DiskBuffer::read_alone(int fd, uint8_t* out, size_t done, size_t count) {
   ssize_t n;
   do n = pread(fd, out + done, count - done, start_);

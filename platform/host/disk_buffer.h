@@ -76,7 +76,7 @@ class DiskBuffer {
   size_t taken_ = 0;  // of the read-ahead, handed out
   bool writing_ = false;
   off_t start_ = 0;       // file offset of bytes_[0]
-  off_t room_until_ = 0;  // bytes may wait up to here
+  uint64_t share_ = 0;  // of the disk's room, for bytes to wait in
   off_t size_limit_;
   int later_failure_ = 0;  // errno of a write-out no call could answer
 };
