@@ -35,7 +35,9 @@ struct Timing {
   long max_rss_kb = 0;
 };
 
-double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+double seconds_of(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
 
 Timing run_once(const std::string& directory, const std::vector<std::string>& arguments) {
   auto start = std::chrono::steady_clock::now();

@@ -33,7 +33,9 @@ struct Times {
   double processor = 0;
 };
 
-double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+double seconds_of(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
 
 // The children's processor time so far, of every generation that was waited for.
 double children_processor_time() {

@@ -167,7 +167,7 @@ TEST(WriteOrder, AWriteFaultKeepsTheBlocksBeforeItAndIsReportedOnce) {
     test_support::TempDirectory directory;
     write_listing(directory.path(), names);
     test_support::ChildRun run = program_run(directory.path());
-    run.environment.push_back("LD_PRELOAD=" BAD_SPOT_LIBRARY);
+    run.environment.emplace_back("LD_PRELOAD=" BAD_SPOT_LIBRARY);
     run.environment.push_back("VELTMORA_BAD_SPOT=veltmora.aus:" + std::to_string(spot));
     test_support::ChildResult result = test_support::run_child(VELTMORA_BINARY, run);
     EXPECT_EQ(result.exit_status, 1) << spot;
