@@ -75,7 +75,7 @@ class DiskBuffer {
   size_t fill_ = 0;   // read ahead, or waiting to be written
   size_t taken_ = 0;  // of the read-ahead, handed out
   bool writing_ = false;
-  off_t start_ = 0;       // file offset of bytes_[0]
+  off_t start_ = 0;     // file offset of bytes_[0]
   uint64_t share_ = 0;  // of the disk's room, for bytes to wait in
   off_t size_limit_;
   int later_failure_ = 0;  // errno of a write-out no call could answer
