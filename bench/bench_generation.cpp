@@ -1,12 +1,15 @@
 // Times the program on listings of realistic names (blanks, UTF-8, 5 to 60
 // bytes) against the limit, a plain C program doing the same with 256 KiB
 // reads and writes, the same bound to 512-byte system calls, and a perl
-// one-liner; prints the median times, their ratios, and each contender's
-// peak memory. Each run starts without lists and with the file system synced.
-// The directory decides the file system: /dev/shm for tmpfs,
-// /var/tmp or the like for a disk.
+// one-liner (up to 1M names: beyond, it takes minutes); prints the median
+// wall and processor times (user + system), their ratios, and each
+// contender's peak memory. Each run starts without lists and with the file
+// system synced. The directory decides the file system: /dev/shm for tmpfs,
+// /var/tmp or the like for a disk; taskset decides the processors.
 //
 //   veltmora-bench [runs=5] [sizes=100000,1000000] [directory=/tmp]
+//
+// VELTMORA in the environment names another build of the program to time.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,8 +31,13 @@ namespace {
 
 struct Timing {
   double seconds = 0;
+  double processor_seconds = 0;  // user + system
   long max_rss_kb = 0;
 };
+
+double seconds_of(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
 
 Timing run_once(const std::string& directory, const std::vector<std::string>& arguments) {
   auto start = std::chrono::steady_clock::now();
@@ -53,18 +61,32 @@ Timing run_once(const std::string& directory, const std::vector<std::string>& ar
   wait4(pid, &status, 0, &usage);
   Timing timing;
   timing.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  timing.processor_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
   timing.max_rss_kb = usage.ru_maxrss;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     std::fprintf(stderr, "%s ended with status %d\n", arguments[0].c_str(), status);
   return timing;
 }
 
+// The medians of wall and processor time, each of its own, and the peak.
 Timing median_of(std::vector<Timing> all) {
+  Timing median;
   std::sort(all.begin(), all.end(),
             [](const Timing& a, const Timing& b) { return a.seconds < b.seconds; });
-  Timing median = all[all.size() / 2];
+  median.seconds = all[all.size() / 2].seconds;
+  std::sort(all.begin(), all.end(), [](const Timing& a, const Timing& b) {
+    return a.processor_seconds < b.processor_seconds;
+  });
+  median.processor_seconds = all[all.size() / 2].processor_seconds;
   for (const Timing& t : all) median.max_rss_kb = std::max(median.max_rss_kb, t.max_rss_kb);
   return median;
+}
+
+// "wall/cpu" of one contender, or of a ratio.
+std::string pair(double wall, double cpu, const char* format) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, wall, cpu);
+  return text;
 }
 
 // Names as a photo or music folder holds them: words with blanks, some
@@ -166,21 +188,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string directory = pattern;
+  const char* other_build = std::getenv("VELTMORA");
+  const std::string program_path = other_build != nullptr ? other_build : VELTMORA_PATH;
 
   std::printf("in %s, medians of %d runs, each after the lists removed and a sync\n",
               directory.c_str(), runs);
-  std::printf("%10s %12s %12s %12s %12s   %8s %8s %8s   %s\n", "names", "veltmora s", "limit s",
-              "512-byte s", "perl s", "/limit", "/512", "/perl",
-              "peak KB: veltmora limit 512 perl");
+  std::printf("times in s as wall/processor; ratios of veltmora's as wall/processor\n");
+  std::printf("%9s %13s %13s %13s %13s  %11s %11s %11s  %s\n", "names", "veltmora", "limit",
+              "512-byte", "perl", "/limit", "/512", "/perl", "peak KB: veltmora limit 512 perl");
   for (int names : sizes) {
     write_listing(directory + "/veltmora.out", names);
     // The contenders take turns, so that a busy spell of a shared machine
     // slows each of them alike instead of one.
-    const std::vector<std::vector<std::string>> contenders = {
-        {VELTMORA_PATH},
-        {LIMIT_PATH},
-        {LIMIT_PATH, "512"},
-        {"/usr/bin/perl", "-ne", perl_program, "veltmora.out"}};
+    std::vector<std::vector<std::string>> contenders = {
+        {program_path}, {LIMIT_PATH}, {LIMIT_PATH, "512"}};
+    if (names <= 1000000)
+      contenders.push_back({"/usr/bin/perl", "-ne", perl_program, "veltmora.out"});
     std::vector<std::vector<Timing>> timings(contenders.size());
     std::vector<uint64_t> lists(contenders.size());
     for (int run = 0; run < runs; ++run) {
@@ -190,17 +213,27 @@ int main(int argc, char** argv) {
         if (run == 0) lists[c] = lists_checksum(directory);
       }
     }
-    Timing program = median_of(timings[0]);
-    Timing limit = median_of(timings[1]);
-    Timing small = median_of(timings[2]);
-    Timing perl = median_of(timings[3]);
-    std::printf("%10d %12.3f %12.3f %12.3f %12.3f   %8.2f %8.2f %8.2f   %ld %ld %ld %ld\n", names,
-                program.seconds, limit.seconds, small.seconds, perl.seconds,
-                program.seconds / limit.seconds, program.seconds / small.seconds,
-                program.seconds / perl.seconds, program.max_rss_kb, limit.max_rss_kb,
-                small.max_rss_kb, perl.max_rss_kb);
-    if (lists[0] != lists[1] || lists[0] != lists[3])
-      std::printf("%10s the lists differ between the contenders\n", "");
+    settle(directory);
+    std::vector<Timing> medians;
+    for (const std::vector<Timing>& t : timings) medians.push_back(median_of(t));
+    medians.resize(4);  // perl left out: shown as zero
+    const Timing& program = medians[0];
+    std::string times, ratios, peaks;
+    for (const Timing& m : medians) {
+      times += pair(m.seconds, m.processor_seconds, " %6.3f/%-6.3f");
+      peaks += ' ';
+      peaks += std::to_string(m.max_rss_kb);
+    }
+    for (size_t c = 1; c < medians.size(); ++c)
+      ratios +=
+          medians[c].seconds > 0
+              ? pair(program.seconds / medians[c].seconds,
+                     program.processor_seconds / medians[c].processor_seconds, " %5.2f/%-5.2f")
+              : std::string("           ");
+    std::printf("%9d%s  %s  %s\n", names, times.c_str(), ratios.c_str(), peaks.c_str());
+    if (lists[0] != lists[1] || (lists.size() > 3 && lists[0] != lists[3]))
+      std::printf("%9s the lists differ between the contenders\n", "");
+    std::filesystem::remove(directory + "/veltmora.out");
   }
   std::filesystem::remove_all(directory);
   return 0;

@@ -2,11 +2,13 @@
 // hello-world linked the same way, in an empty directory without a
 // terminal: once with /bin/true as the command interpreter (start, one
 // child, the report of the missing listing) and once with the bundled
-// interpreter (a whole run that finds no name). Prints the median wall
-// times and the program's time over the hello-world.
+// interpreter (a whole run that finds no name). Prints the median wall and
+// processor times (user + system, the children's included) and the
+// program's over the hello-world.
 //
 //   veltmora-bench-startup [runs=300]
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +28,24 @@ struct Contender {
   const char* comspec;  // nullptr: none in the environment
 };
 
-double run_once(const std::string& directory, const Contender& contender) {
+struct Times {
+  double wall = 0;
+  double processor = 0;
+};
+
+double seconds_of(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+// The children's processor time so far, of every generation that was waited for.
+double children_processor_time() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+}
+
+Times run_once(const std::string& directory, const Contender& contender) {
+  const double processor_before = children_processor_time();
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -52,7 +71,10 @@ double run_once(const std::string& directory, const Contender& contender) {
   // The listing the interpreter left would make the next run's lists.
   std::filesystem::remove_all(directory);
   std::filesystem::create_directory(directory);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  Times times;
+  times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  times.processor = children_processor_time() - processor_before;
+  return times;
 }
 
 double median(std::vector<double> values) {
@@ -75,16 +97,24 @@ int main(int argc, char** argv) {
       {"veltmora '*', bundled interpreter", {VELTMORA_PATH, "*"}, nullptr},
   };
   // Taken in turns, so that a busy moment of the machine falls on all alike.
-  std::vector<std::vector<double>> times(contenders.size());
+  std::vector<std::vector<double>> walls(contenders.size());
+  std::vector<std::vector<double>> processors(contenders.size());
   for (int run = 0; run < runs; ++run)
-    for (std::size_t i = 0; i < contenders.size(); ++i)
-      times[i].push_back(run_once(directory, contenders[i]));
+    for (std::size_t i = 0; i < contenders.size(); ++i) {
+      const Times t = run_once(directory, contenders[i]);
+      walls[i].push_back(t.wall);
+      processors[i].push_back(t.processor);
+    }
 
-  const double hello = median(times[0]);
-  std::printf("%d runs each, median wall time, and over the hello-world:\n", runs);
+  const double hello_wall = median(walls[0]);
+  const double hello_processor = median(processors[0]);
+  std::printf("%d runs each, medians in ms of wall / processor time, and over the hello-world:\n",
+              runs);
   for (std::size_t i = 0; i < contenders.size(); ++i) {
-    const double m = median(times[i]);
-    std::printf("  %-36s %7.3f ms  %+7.3f ms\n", contenders[i].label, 1000 * m, 1000 * (m - hello));
+    const double wall = median(walls[i]);
+    const double processor = median(processors[i]);
+    std::printf("  %-36s %7.3f / %7.3f   %+7.3f / %+7.3f\n", contenders[i].label, 1000 * wall,
+                1000 * processor, 1000 * (wall - hello_wall), 1000 * (processor - hello_processor));
   }
   std::filesystem::remove_all(directory);
   return 0;

@@ -1,14 +1,9 @@
 #include "runtime/text.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/ascii_case.h"
 #include "runtime/raise_error.h"
@@ -90,26 +85,6 @@ namespace {
 // flags is always a true one. The last few places are tried by the word that
 // ends at `end`, its bytes before `from` made to match nothing.
 size_t next_candidate(std::string_view text, size_t from, size_t end, char first) {
-#if defined(__SSE2__)
-  // Sixteen bytes at once, by the same bit; the window never reaches past
-  // the text, so near its end it starts earlier, and what it holds before
-  // `from` or from `end` on is not looked at.
-  if (first >= 'a' && first <= 'z' && text.size() >= 16) {
-    const __m128i capital_bit = _mm_set1_epi8(0x20);
-    const __m128i wanted = _mm_set1_epi8(first);
-    while (from < end) {
-      const size_t at = std::min(from, text.size() - 16);
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-      auto found = static_cast<uint32_t>(
-          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, capital_bit), wanted)));
-      found &= ~((uint32_t{1} << (from - at)) - 1);
-      if (end - at < 16) found &= (uint32_t{1} << (end - at)) - 1;
-      if (found != 0) return at + static_cast<size_t>(std::countr_zero(found));
-      from = at + 16;
-    }
-    return end;
-  }
-#endif
   if constexpr (std::endian::native == std::endian::little) {
     if (first >= 'a' && first <= 'z' && end >= 8) {
       constexpr uint64_t ones = 0x0101010101010101ull;

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host/background_writes.h"
+#include "platform/host/handle_table.h"
 #include "platform/host/held_output.h"
 #include "platform/host/keyboard_reader.h"
 #include "platform/host/screen_view.h"
@@ -153,7 +153,7 @@ uint16_t wait_for(pid_t child) {
 
 DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
   // The program and its files find on the disk every byte written so far.
-  host::settle_disk_writes();
+  host::write_out_everything();
   ExecParameters block = read_exec_parameters(parameters);
   MappedPath program = map_dos_path(read_asciiz(path, path_limit), working_directory());
   if (program.error) return DosAnswer::failure(program.error);

@@ -1,6 +1,5 @@
 #include "platform/dos_files.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +10,6 @@
 #include "platform/dos_io.h"
 #include "platform/extended_error.h"
 #include "platform/file_stamp.h"
-#include "platform/host/background_writes.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/held_output.h"
 #include "platform/host/run_notes.h"
@@ -24,23 +22,16 @@ namespace {
 // A file opened by name gets a handle, and a regular file its buffer.
 DosAnswer give_handle(int fd) {
   uint16_t number = 0;
-  host::HostHandle* h = host::take_free_handle(fd, &number);
-  if (!h) {
+  if (!host::take_free_handle(fd, &number)) {
     ::close(fd);
     return refused(dos_error::too_many_open_files);
   }
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-    h->buffer = std::make_unique<host::DiskBuffer>(host::DiskFile{info.st_dev, info.st_ino});
   return DosAnswer::success(number);
 }
 
-// Standard output may be the very file that is created, opened or looked at,
-// and so may one being written in the background: both are written out first.
-void write_out_for_a_name() {
-  host::write_out_held_output();
-  host::settle_disk_writes();
-}
+// A name may be that of a file with bytes waiting in a buffer, standard
+// output's among them: all are written out first.
+void write_out_for_a_name() { host::write_out_everything(); }
 
 }  // namespace
 
@@ -86,7 +77,7 @@ DosAnswer dos_close_file(uint16_t handle) {
   if (!host::find_handle(handle)) return refused(dos_error::invalid_handle);
   // Out of the table before anything can fail, so nothing tries it again.
   host::HostHandle h = host::release_handle(handle);
-  int written = h.buffer ? h.buffer->finish(h.fd) : 0;
+  int written = h.buffer ? h.buffer->write_out(h.fd) : 0;
   int failure = written == 0 ? 0 : errno;
   if (h.named && ::close(h.fd) != 0 && failure == 0 && errno != EINTR) failure = errno;
   if (failure == 0) return DosAnswer::success(0);
@@ -101,6 +92,7 @@ DosAnswer dos_read(uint16_t handle, uint8_t* buffer, uint16_t count) {
   if (!h) return refused(dos_error::invalid_handle);
   // The keyboard reader owns the terminal; the console gives no file bytes.
   if (h->console) return DosAnswer::success(0);
+  if (host::write_out_for(*h) != 0) return DosAnswer::failure(dos_error_for_errno(errno, true));
   ssize_t n;
   if (h->buffer) {
     n = h->buffer->read(h->fd, buffer, count);
@@ -119,6 +111,7 @@ DosAnswer dos_move_file_pointer(uint16_t handle, uint8_t origin, int32_t offset,
   host::HostHandle* h = host::find_handle(handle);
   if (!h) return refused(dos_error::invalid_handle);
   if (origin > seek_origin::end) return refused(dos_error::invalid_function);
+  if (host::write_out_for(*h) != 0) return DosAnswer::failure(dos_error_for_errno(errno, true));
   int whence = linux_whence(origin);
   off_t at = h->buffer ? h->buffer->seek(h->fd, whence, offset) : lseek(h->fd, offset, whence);
   if (at < 0)

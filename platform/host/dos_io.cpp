@@ -17,9 +17,13 @@ namespace platform {
 namespace {
 
 // The console device shows text where the cursor stands, as DOS's does.
-void write_to_console(const uint8_t* bytes, uint16_t count) {
+// Bytes waiting for a disk go out before the text can be seen, so that a
+// write fault is told before what the run shows after it.
+DosAnswer write_to_console(const uint8_t* bytes, uint16_t count) {
+  if (host::write_out_buffers() != 0) return DosAnswer::failure(dos_error_for_errno(errno, true));
   for (uint16_t i = 0; i < count; ++i) bios_teletype(bytes[i]);
   host::flush_terminal();
+  return DosAnswer::success(count);
 }
 
 // A full disk or the file size limit shows as a short count, as on DOS.
@@ -63,10 +67,8 @@ DosAnswer dos_write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
   if (!h)
     return DosAnswer::failure(handle == standard_printer ? dos_error::general_failure
                                                          : dos_error::invalid_handle);
-  if (h->console) {
-    write_to_console(bytes, count);
-    return DosAnswer::success(count);
-  }
+  if (h->console) return write_to_console(bytes, count);
+  if (host::write_out_for(*h) != 0) return DosAnswer::failure(dos_error_for_errno(errno, true));
   if (h->buffer) return write_to_disk_file(*h, bytes, count);
   if (count == 0) {
     // A write of nothing sets the length of a disk file to the position.

@@ -2,7 +2,7 @@
 #include "platform/dos_keyboard.h"
 
 #include "platform/halt.h"
-#include "platform/host/held_output.h"
+#include "platform/host/handle_table.h"
 #include "platform/host/keyboard_reader.h"
 #include "platform/host/screen_view.h"
 #include "platform/keyboard_bios.h"
@@ -16,7 +16,7 @@ void dos_flush_keyboard() { type_ahead_flush(); }
 // A signal to end, or a terminal that is gone, ends the wait: no key would
 // ever come.
 uint8_t dos_flush_and_read_key() {
-  host::write_out_held_output();
+  host::write_out_everything();
   type_ahead_flush();
   for (;;) {
     uint16_t key = 0;
@@ -29,7 +29,7 @@ uint8_t dos_flush_and_read_key() {
 
 // A stop or a resize during a wait is drawn at the next tick.
 void wait_for_interrupt() {
-  host::write_out_held_output();
+  host::write_out_everything();
   wait_for_keyboard_event(keyboard_events_delivered(), timer_tick_ms);
   host::refresh_screen_view();
 }

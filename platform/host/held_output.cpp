@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/host/handle_table.h"
 #include "platform/linux_files.h"
 
 namespace platform::host {
@@ -29,6 +30,7 @@ void hold_output(int fd, const uint8_t* bytes, uint16_t count) {
 
 void write_out_held_output() {
   if (held_count == 0) return;
+  write_out_sharers_of_standard_output();
   uint16_t count = held_count;
   held_count = 0;
   (void)write_through(held_fd, held, count);

@@ -11,7 +11,8 @@ namespace platform::host {
 // Takes the bytes for the descriptor, to be written after the ones held.
 void hold_output(int fd, const uint8_t* bytes, uint16_t count);
 
-// Writes the held bytes out. A refused or short write is let go, as an
+// Writes the held bytes out, after what other handles of the same file
+// hold from the calls before them. A refused or short write is let go, as an
 // unheld one was.
 void write_out_held_output();
 

@@ -242,37 +242,35 @@ TEST_F(HostFiles, ManyBuffersOfWritesWithSeeksReadsAndCutsBetweenLeaveExactFiles
   }
 }
 
-// What one handle has written out, another handle of the file, a new
-// opening and a stamp find whole: every full buffer before the last.
-TEST_F(HostFiles, AnotherHandleFindsEveryBufferWrittenOutBeforeIt) {
+// Another handle of the file, a new opening and a stamp find every byte
+// written so far, as they would without a buffer, wherever the buffer
+// stands; and the writing handle goes on where it was.
+TEST_F(HostFiles, AnotherHandleFindsEveryByteWrittenBeforeIt) {
   DosAnswer created = dos_create_file(dos("shared").c_str(), 0);
   ASSERT_TRUE(created.ok());
   DosAnswer other = dos_open_file(dos("shared").c_str(), access_code::read_only);
   ASSERT_TRUE(other.ok());
   std::string expected;
-  // 65 of these fill a buffer; the next one sends it out.
   const size_t count = 1000;
-  const size_t per_buffer = 65 * count;
-  for (int w = 0; w < 5000; ++w) {
+  for (int w = 0; w < 3000; ++w) {
     std::string block(count, static_cast<char>('a' + w % 26));
     ASSERT_EQ(dos_write(created.value, reinterpret_cast<const uint8_t*>(block.data()),
                         static_cast<uint16_t>(count))
                   .value,
               count);
     expected += block;
-    if (w < 65 || (w % 65 != 0 && w % 997 != 0)) continue;
-    size_t written_out = (expected.size() - count) / per_buffer * per_buffer;
+    if (w % 61 != 0 && w % 997 != 0) continue;
     uint32_t size = 0;
     ASSERT_TRUE(dos_move_file_pointer(other.value, seek_origin::end, 0, &size).ok());
-    ASSERT_EQ(size, written_out) << w;
-    ASSERT_EQ(file_stamp(dos("shared").c_str()).size, written_out) << w;
+    ASSERT_EQ(size, expected.size()) << w;
+    ASSERT_EQ(file_stamp(dos("shared").c_str()).size, expected.size()) << w;
     ASSERT_TRUE(dos_move_file_pointer(other.value, seek_origin::start,
-                                      static_cast<int32_t>(written_out - count), nullptr)
+                                      static_cast<int32_t>(expected.size() - count), nullptr)
                     .ok());
     uint8_t back[2 * count];
     DosAnswer got = dos_read(other.value, back, sizeof back);
     ASSERT_EQ(std::string(reinterpret_cast<char*>(back), got.value),
-              expected.substr(written_out - count, count))
+              expected.substr(expected.size() - count))
         << w;
   }
   EXPECT_TRUE(dos_close_file(created.value).ok());
@@ -281,7 +279,7 @@ TEST_F(HostFiles, AnotherHandleFindsEveryBufferWrittenOutBeforeIt) {
 }
 
 // A close, or the process's end, right after a buffer went out: the file is
-// exact and keeps no reserved room past its end, small or large.
+// exact and holds no room past its end beyond its last block.
 TEST_F(HostFiles, AnEndRightAfterABufferWentOutLeavesTheExactFile) {
   struct Case {
     const char* name;
@@ -310,7 +308,7 @@ TEST_F(HostFiles, AnEndRightAfterABufferWentOutLeavesTheExactFile) {
     EXPECT_TRUE(directory_.read(c.name) == expected) << c.name;
     struct stat info {};
     ::stat(directory_.file(c.name).c_str(), &info);
-    EXPECT_LT(info.st_blocks * 512, info.st_size + 64 * 1024) << c.name;
+    EXPECT_LE(info.st_blocks * 512, (info.st_size + 4095) / 4096 * 4096) << c.name;
   }
 }
 

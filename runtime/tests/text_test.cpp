@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,26 @@ TEST(Text, FindInTheLowerCaseCopyAgreesWithFindOnTheCopy) {
       Text lowered;
       lowered.assign_lower_case_copy(text);
       EXPECT_EQ(find_in_lower_case_copy(text, p), find_text(lowered.bytes(), p))
+          << text << " / " << p;
+    }
+  }
+}
+
+// Texts of the pattern's own letters in both cases, so that most places are
+// candidates that fail late, against the plain search of the copy.
+TEST(Text, FindInTheLowerCaseCopyAgreesOnTextsFullOfNearMatches) {
+  std::mt19937 random(23);
+  const std::string letters = "zZuU vVdDiIeElLnNtTaA";
+  std::uniform_int_distribution<size_t> length(0, 70);
+  std::uniform_int_distribution<size_t> letter(0, letters.size() - 1);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text(length(random), ' ');
+    for (char& c : text) c = letters[letter(random)];
+    if (n % 4 == 0 && text.size() >= 16) text.replace(text.size() / 3, 16, "Zu viele Dateien");
+    for (std::string_view p : {std::string_view("zu viele dateien"), std::string_view("zu")}) {
+      Text lowered;
+      lowered.assign_lower_case_copy(text);
+      ASSERT_EQ(find_in_lower_case_copy(text, p), find_text(lowered.bytes(), p))
           << text << " / " << p;
     }
   }

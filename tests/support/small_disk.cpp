@@ -46,4 +46,17 @@ FileOnSmallDisk::~FileOnSmallDisk() {
   if (!disk_.empty()) ::rmdir(disk_.c_str());
 }
 
+SmallDisk::SmallDisk(size_t size) {
+  char pattern[] = "/tmp/veltmora-small-disk-XXXXXX";
+  if (!::mkdtemp(pattern)) return;
+  path_ = pattern;
+  std::string options = "size=" + std::to_string(size);
+  mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  if (!path_.empty()) ::rmdir(path_.c_str());
+}
+
 }  // namespace test_support

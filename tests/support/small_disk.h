@@ -24,4 +24,22 @@ class FileOnSmallDisk {
   bool bound_ = false;
 };
 
+// A tmpfs of its own of the given size, mounted at a fresh directory. Needs
+// the right to mount; mounted() tells whether it was given.
+class SmallDisk {
+ public:
+  explicit SmallDisk(size_t size);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
 }  // namespace test_support
