@@ -10,6 +10,8 @@
 #include <new>
 #include <unordered_map>
 
+#include "command_list.h"
+#include "command_run.h"
 #include "dos_path.h"
 #include "output.h"
 #include "platform/locale_charset.h"
@@ -289,7 +291,7 @@ int run_rename_list(const RenameList& list, const std::string& cwd, const ListRu
   return carry_out_plan(plan, cwd, options);
 }
 
-int run_list_file(const std::string& path, const std::string& cwd, bool dry_run) {
+int run_list_file(const std::string& path, const std::string& cwd, const ListOptions& options) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   int error = errno;
   std::string bytes;
@@ -317,6 +319,11 @@ int run_list_file(const std::string& path, const std::string& cwd, bool dry_run)
     say("Liste nicht lesbar - " + printable(path) + ": " + error_text(error));
     return list_exit::refused;
   }
+  if (is_command_list(bytes)) return run_command_list(bytes, path, cwd, options);
+  if (options.for_commands()) {
+    say("--keep-going und --jobs gelten nur für Befehlslisten");
+    return list_exit::refused;
+  }
   DirectoryReadAhead ahead;
   RenameList list;
   try {
@@ -332,7 +339,7 @@ int run_list_file(const std::string& path, const std::string& cwd, bool dry_run)
   // The list keeps its names in a block of its own; the file's text goes
   // before the check fills memory.
   std::string().swap(bytes);
-  return run_rename_list(list, cwd, {dry_run, path}, &ahead);
+  return run_rename_list(list, cwd, {options.dry_run, path}, &ahead);
 }
 
 }  // namespace veltmora::cmd

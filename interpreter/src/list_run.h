@@ -4,6 +4,7 @@
 
 #include "directory_read_ahead.h"
 #include "list_file.h"
+#include "list_options.h"
 #include "rename_plan.h"
 
 namespace veltmora::cmd {
@@ -30,7 +31,7 @@ int run_rename_list(const RenameList& list, const std::string& cwd, const ListRu
 // each step in turn, every one of them no-clobber and identity-checked.
 int carry_out_plan(const RenamePlan& plan, const std::string& cwd, const ListRunOptions& options);
 
-// Reads the list file at `path` and runs it.
-int run_list_file(const std::string& path, const std::string& cwd, bool dry_run);
+// Reads the list file at `path` and runs it: a list of renames, or of programs.
+int run_list_file(const std::string& path, const std::string& cwd, const ListOptions& options);
 
 }  // namespace veltmora::cmd

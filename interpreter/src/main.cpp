@@ -15,6 +15,7 @@
 #include "dir_command.h"
 #include "exit_codes.h"
 #include "list_file.h"
+#include "list_options.h"
 #include "list_run.h"
 #include "listing_format.h"
 #include "output.h"
@@ -95,18 +96,26 @@ int run(int argc, char** argv) {
     return write_all(STDOUT_FILENO, platform::in_locale_charset(text)) ? 0
                                                                        : exit_code::output_failed;
   }
-  const bool dry_run = argc >= 2 && std::string_view(argv[1]) == "--dry-run";
-  if (dry_run) {
-    --argc;
-    ++argv;
+  ListOptions options;
+  const TakenOptions taken = take_list_options(argc, argv, options);
+  if (!taken.problem.empty()) {
+    say(taken.problem);
+    return list_exit::refused;
   }
+  argc -= taken.count;
+  argv += taken.count;
+  const bool dry_run = options.dry_run;
   const auto cwd = current_directory();
   if (argc == 2 && !looks_like_switch(argv[1])) {
     if (!cwd) {
       say("Aktuelles Verzeichnis nicht lesbar");
       return list_exit::refused;
     }
-    return run_list_file(argv[1], *cwd, dry_run);
+    return run_list_file(argv[1], *cwd, options);
+  }
+  if (options.for_commands()) {
+    say("--keep-going und --jobs gelten nur für Befehlslisten");
+    return list_exit::refused;
   }
   const auto command = command_text(argc, argv);
   if (!command) {
