@@ -47,11 +47,20 @@ std::variant<std::string, ProgramNotFound> ProgramLookup::look_up(std::string_vi
     if (!spelling) return ProgramNotFound{"Programm nicht gefunden - " + printable(word)};
     return checked(join_linux_path(*directory, *spelling), word);
   }
+  if (word.starts_with('/')) return checked(std::string(word), word);
   if (word.find('/') != std::string_view::npos) {
-    const std::string path = word.starts_with('/')
-                                 ? std::string(word)
-                                 : list_directory_ + (list_directory_.ends_with('/') ? "" : "/") +
-                                       std::string(word);
+    // "." parts go, so that the path reads as the user knows it; ".." stays
+    // for the system to follow.
+    std::string path = list_directory_;
+    std::string_view rest = word;
+    while (!rest.empty()) {
+      const std::size_t slash = rest.find('/');
+      const std::string_view part = rest.substr(0, slash);
+      rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+      if (part.empty() || part == ".") continue;
+      if (!path.ends_with('/')) path += '/';
+      path += part;
+    }
     return checked(path, word);
   }
   std::string_view entries = path_variable_;
