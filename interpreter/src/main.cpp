@@ -1,6 +1,7 @@
 // veltmora-cmd: the bundled command interpreter. It carries out one dir
-// command with output redirection, or renames (one, or a whole list), and
-// nothing else; it has no way to start another program.
+// command with output redirection, renames (one, or a whole list), or a list
+// of program lines, and nothing else; it never runs a shell, and starts no
+// program but those that a command list's lines name.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ constexpr std::string_view help_text =
     "Aufruf: veltmora-cmd /C dir [Muster ...] [Schalter ...] [>Datei]\n"
     "        veltmora-cmd [--dry-run] /C ren ALT NEU\n"
     "        veltmora-cmd [--dry-run] LISTE\n"
+    "        veltmora-cmd [--dry-run] [--keep-going] [--jobs N] BEFEHLSLISTE\n"
     "        veltmora-cmd --help | --version\n"
     "\n"
     "Führt einen dir-Befehl aus, benennt eine Datei um, oder führt eine Liste von\n"
@@ -41,12 +43,19 @@ constexpr std::string_view help_text =
     "bis .u99); veltmora-cmd mit ihr stellt die alten Namen wieder her, auch nach\n"
     "einem Abbruch mitten im Lauf.\n"
     "\n"
-    "  --dry-run  zeigt den Plan und ändert nichts\n"
-    "  --help     zeigt diese Hilfe\n"
-    "  --version  zeigt die Version\n"
+    "Eine BEFEHLSLISTE (etwa eine bearbeitete veltmora.aut) hält je Zeile ein Programm\n"
+    "mit seinen Argumenten; es startet direkt, ohne Shell, nichts wird ersetzt.\n"
+    "\n"
+    "  --dry-run     zeigt den Plan und ändert nichts\n"
+    "  --keep-going  Befehlsliste: nach einem Fehler weiter\n"
+    "  --jobs N      Befehlsliste: bis zu N Programme zugleich\n"
+    "  --help        zeigt diese Hilfe\n"
+    "  --version     zeigt die Version\n"
     "\n"
     "Exit-Status beim Umbenennen: 0 alles umbenannt oder nichts zu tun, 1 abgelehnt,\n"
-    "nichts geändert, 2 unterwegs angehalten, 130 abgebrochen (Strg+C, SIGTERM, SIGHUP).\n";
+    "nichts geändert, 2 unterwegs angehalten, 130 abgebrochen (Strg+C, SIGTERM, SIGHUP).\n"
+    "Bei Befehlslisten: 0 alle mit Status 0, 1 abgelehnt, nichts lief, 2 ein Programm\n"
+    "scheiterte, 130 abgebrochen.\n";
 
 constexpr std::string_view version_text = "veltmora-cmd 1.2\n";
 
