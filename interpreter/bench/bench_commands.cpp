@@ -76,7 +76,10 @@ void write_file(const std::string& path, const std::string& bytes) {
 // Names as a camera and a user leave them: blanks, brackets, an umlaut.
 std::string photo_name(long number) {
   char name[64];
-  std::snprintf(name, sizeof name, "IMG_%05ld (Kopie) Gr\xC3\xBC\xC3\x9F" "e.jpg", number);
+  std::snprintf(name, sizeof name,
+                "IMG_%05ld (Kopie) Gr\xC3\xBC\xC3\x9F"
+                "e.jpg",
+                number);
   return name;
 }
 
@@ -151,10 +154,10 @@ int main(int argc, char** argv) {
   std::printf("memory of the check (dry run), peak resident:\n");
   std::printf("  %8ld lines %8ld KB\n  %8ld lines %8ld KB\n", lines, short_peak, long_list,
               long_peak);
-  std::printf("  about %.0f bytes a line (the list file's %.0f bytes a line included)\n",
-              1024.0 * static_cast<double>(long_peak - short_peak) /
-                  static_cast<double>(long_list - lines),
-              static_cast<double>(long_text.size()) / static_cast<double>(long_list));
+  std::printf(
+      "  about %.0f bytes a line (the list file's %.0f bytes a line included)\n",
+      1024.0 * static_cast<double>(long_peak - short_peak) / static_cast<double>(long_list - lines),
+      static_cast<double>(long_text.size()) / static_cast<double>(long_list));
   std::filesystem::remove_all(base);
   return 0;
 }

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
 #include <list>
 #include <memory>
 #include <optional>
@@ -79,7 +79,8 @@ class TerminalModes {
 class Progress {
  public:
   explicit Progress(std::size_t total)
-      : total_(total), terminal_(::isatty(STDERR_FILENO) == 1),
+      : total_(total),
+        terminal_(::isatty(STDERR_FILENO) == 1),
         active_(terminal_ && total >= lines_for_progress) {}
 
   void show(std::size_t done) {
@@ -178,8 +179,13 @@ class Runner {
  public:
   Runner(const CommandList& list, const std::vector<const std::string*>& programs, int directory,
          const ListOptions& options)
-      : list_(list), programs_(programs), directory_(directory), options_(options),
-        jobs_(std::max(options.jobs, 1U)), held_(options.jobs > 1), progress_(list.lines.size()) {}
+      : list_(list),
+        programs_(programs),
+        directory_(directory),
+        options_(options),
+        jobs_(std::max(options.jobs, 1U)),
+        held_(options.jobs > 1),
+        progress_(list.lines.size()) {}
 
   int run() {
     // A signal may have come while the list was checked.
@@ -359,6 +365,11 @@ void show_plan(const CommandList& list, const std::vector<const std::string*>& p
       append_quoted(text, list.word(line.first + at));
     }
     text += '\n';
+    // A long plan goes out in pieces rather than held whole.
+    if (text.size() >= std::size_t{1} << 16) {
+      write_all(STDOUT_FILENO, platform::in_locale_charset(text));
+      text.clear();
+    }
   }
   text += commands(list.lines.size()) +
           (list.lines.size() == 1 ? " würde ausgeführt\n" : " würden ausgeführt\n");

@@ -42,8 +42,7 @@ std::variant<std::string, ProgramNotFound> ProgramLookup::look_up(std::string_vi
     if (!names_an_entry(*path)) return ProgramNotFound{"Kein Programm - " + printable(word)};
     const auto directory = resolve_directory(path->absolute ? "/" : list_directory_, path->parts,
                                              path->parts.size() - 1);
-    const auto spelling =
-        directory ? find_spelling(*directory, path->parts.back()) : std::nullopt;
+    const auto spelling = directory ? find_spelling(*directory, path->parts.back()) : std::nullopt;
     if (!spelling) return ProgramNotFound{"Programm nicht gefunden - " + printable(word)};
     return checked(join_linux_path(*directory, *spelling), word);
   }

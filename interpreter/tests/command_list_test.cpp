@@ -2,8 +2,8 @@
 // real directories: names reach the programs byte for byte, the whole list
 // is checked first, failures and signals end the run, held output comes out
 // whole.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,7 +28,8 @@ const std::string list_name = "veltmora.aut";
 
 // A list in `dir`, where its programs run, carried out from another directory.
 ChildResult run_list(const TempDirectory& dir, const std::vector<std::string>& lines,
-                     std::vector<std::string> options = {}, std::vector<std::string> environment = {},
+                     std::vector<std::string> options = {},
+                     std::vector<std::string> environment = {},
                      const std::string& input = "/dev/null") {
   dir.write(list_name, crlf(lines));
   ChildRun run;
@@ -56,11 +57,21 @@ bool wait_for_file(const std::string& path) {
 }
 
 TEST(CommandList, NamesReachTheProgramByteForByte) {
-  const std::vector<std::string> names = {
-      "$(touch pwned).jpg", "`touch pwned`.jpg", "a;b.jpg",     " blanks  around .jpg",
-      "100%.jpg",           "%PATH%.jpg",        "*.jpg",       "?.jpg",
-      "it's.jpg",           "~.jpg",             "$HOME.jpg",   "a&b|c<d>e.jpg",
-      "back\\slash.jpg",    "\x84\x94\x81\xE1.jpg", "äöüß.jpg"};
+  const std::vector<std::string> names = {"$(touch pwned).jpg",
+                                          "`touch pwned`.jpg",
+                                          "a;b.jpg",
+                                          " blanks  around .jpg",
+                                          "100%.jpg",
+                                          "%PATH%.jpg",
+                                          "*.jpg",
+                                          "?.jpg",
+                                          "it's.jpg",
+                                          "~.jpg",
+                                          "$HOME.jpg",
+                                          "a&b|c<d>e.jpg",
+                                          "back\\slash.jpg",
+                                          "\x84\x94\x81\xE1.jpg",
+                                          "äöüß.jpg"};
   TempDirectory dir;
   std::vector<std::string> lines;
   std::set<std::string> expected = {list_name};
@@ -106,7 +117,8 @@ TEST_P(CommandRefusalTest, RefusesTheWholeListAndRunsNothing) {
   const ChildResult result = run_list(dir, lines);
   EXPECT_EQ(result.exit_status, 1);
   std::string expected;
-  for (const std::string& message : GetParam().messages) expected += "veltmora-cmd: " + message + "\n";
+  for (const std::string& message : GetParam().messages)
+    expected += "veltmora-cmd: " + message + "\n";
   EXPECT_EQ(result.standard_error, expected + "veltmora-cmd: Nichts ausgeführt\n");
   EXPECT_FALSE(dir.exists("ran"));
   EXPECT_FALSE(dir.exists("out"));
@@ -196,9 +208,8 @@ TEST(CommandList, AFailingLineEndsTheRunUnlessToldToKeepGoing) {
 TEST(CommandList, ProgramsGetTheRunnersInputAndWriteStraightThrough) {
   TempDirectory dir;
   dir.write("input", "from the runner's input\n");
-  const ChildResult result =
-      run_list(dir, {"cat", "printf \"%s|\" one \"two words\" \"\"", "echo"}, {}, {},
-               dir.file("input"));
+  const ChildResult result = run_list(dir, {"cat", "printf \"%s|\" one \"two words\" \"\"", "echo"},
+                                      {}, {}, dir.file("input"));
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
   EXPECT_EQ(result.standard_output, "from the runner's input\none|two words||\n");
 }
@@ -225,9 +236,8 @@ TEST(CommandList, ProgramsRunInTheListsDirectoryAndRelativePathsStartThere) {
   TempDirectory dir;
   dir.add({"Tools/"});
   write_program(dir, "Tools/where", "pwd > \"$1\"\n");
-  const ChildResult result =
-      run_list(dir, {"Tools/where by-slash", "tools\\WHERE by-backslash",
-                     dir.dos_root() + "\\TOOLS\\where by-drive"});
+  const ChildResult result = run_list(dir, {"Tools/where by-slash", "tools\\WHERE by-backslash",
+                                            dir.dos_root() + "\\TOOLS\\where by-drive"});
   EXPECT_EQ(result.exit_status, 0) << result.standard_error;
   for (const char* name : {"by-slash", "by-backslash", "by-drive"})
     EXPECT_EQ(dir.read(name), dir.path() + "\n") << name;
@@ -243,7 +253,8 @@ TEST(CommandList, RelativeEntriesOfPathAreNotSearched) {
             "veltmora-cmd: Zeile 1: Programm nicht gefunden - mytool\n"
             "veltmora-cmd: Nichts ausgeführt\n");
   EXPECT_FALSE(dir.exists("ran"));
-  const ChildResult absolute = run_list(dir, {"mytool"}, {}, {"PATH=" + dir.path() + ":" + system_path});
+  const ChildResult absolute =
+      run_list(dir, {"mytool"}, {}, {"PATH=" + dir.path() + ":" + system_path});
   EXPECT_EQ(absolute.exit_status, 0) << absolute.standard_error;
   EXPECT_TRUE(dir.exists("ran"));
 }
