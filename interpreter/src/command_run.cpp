@@ -64,9 +64,7 @@ class TerminalModes {
 
   // Only from the foreground: a background process that sets modes is stopped.
   ~TerminalModes() {
-    termios now{};
-    if (fd_ < 0 || ::tcgetpgrp(fd_) != ::getpgrp() || ::tcgetattr(fd_, &now) != 0) return;
-    if (std::memcmp(&now, &modes_, sizeof now) != 0) ::tcsetattr(fd_, TCSANOW, &modes_);
+    if (fd_ >= 0 && ::tcgetpgrp(fd_) == ::getpgrp()) ::tcsetattr(fd_, TCSANOW, &modes_);
   }
 
  private:
