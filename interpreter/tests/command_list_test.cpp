@@ -321,6 +321,12 @@ Measured run_measured(const std::vector<std::string>& arguments, const std::stri
 TEST(CommandList, HeldOutputBeyondAFewMegabytesGoesToATemporaryFile) {
   TempDirectory dir;
   TempDirectory capture;
+  // The same run with little output, for the memory the runner takes anyway
+  // (far more in a sanitized build).
+  dir.write(list_name, crlf({"head -c 1000 /dev/zero", "echo second"}));
+  const Measured small =
+      run_measured({"--jobs", "2", dir.file(list_name)}, capture.file("out"), capture.path());
+  EXPECT_EQ(small.status, 0);
   dir.write(list_name, crlf({"head -c 60000000 /dev/zero", "echo second"}));
   const Measured held =
       run_measured({"--jobs", "2", dir.file(list_name)}, capture.file("out"), capture.path());
@@ -329,7 +335,8 @@ TEST(CommandList, HeldOutputBeyondAFewMegabytesGoesToATemporaryFile) {
   const std::size_t second = out.find("second\n");
   EXPECT_EQ(out.size(), 60000000U + 7U);
   EXPECT_TRUE(second == 0 || second == 60000000U) << "the other output comes whole";
-  EXPECT_LT(held.peak_kilobytes, 30000) << "60 MB of output were held in memory";
+  EXPECT_LT(held.peak_kilobytes - small.peak_kilobytes, 20000)
+      << "60 MB of output were held in memory";
   EXPECT_EQ(capture.names(), std::vector<std::string>{"out"}) << "the temporary file has no name";
 
   const Measured lost = run_measured({"--jobs", "2", dir.file(list_name)}, capture.file("out"),
