@@ -191,7 +191,7 @@ int run_edit_flow(const std::string& list_path) {
     tree.reset();
     const Answer go = ask_yes_no(tty, "Umbenennen? (J/N)");
     if (go != Answer::yes) return nothing_renamed(go);
-    return run_list_file(list_path, false);
+    return run_list_file(list_path, ListOptions{});
   }
 }
 

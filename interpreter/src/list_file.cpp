@@ -127,18 +127,10 @@ bool untouched(std::string_view names) {
 }
 
 LineReading read_line(std::string_view line, bool undo) {
-  skip_blanks(line);
-  if (!line.empty() && line.front() == '@') line.remove_prefix(1);
-  skip_blanks(line);
-  if (line.empty() || line.starts_with("::")) return {};
+  line = line_command(line);
+  if (line.empty()) return {};
   std::string_view rest = line;
   const std::string_view word = take_word(rest);
-  if (platform::equal_folded(word, "rem") && (rest.empty() || is_blank(rest.front()))) return {};
-  if (platform::equal_folded(word, "echo")) {
-    skip_blanks(rest);
-    while (!rest.empty() && is_blank(rest.back())) rest.remove_suffix(1);
-    if (platform::equal_folded(rest, "off")) return {};
-  }
   if (!platform::equal_folded(word, "ren") && !platform::equal_folded(word, "rename"))
     return {LineKind::not_a_rename, {}, {}, "Kein Umbenennen - " + printable(line)};
 
@@ -182,6 +174,37 @@ class NameKeeper {
 
 }  // namespace
 
+std::optional<std::string_view> ListLines::next() {
+  if (bytes_.empty()) return std::nullopt;
+  ++number_;
+  const std::size_t end = bytes_.find('\n');
+  std::string_view line = bytes_.substr(0, end);
+  bytes_.remove_prefix(end == std::string_view::npos ? bytes_.size() : end + 1);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+std::string_view line_command(std::string_view line) {
+  skip_blanks(line);
+  if (!line.empty() && line.front() == '@') line.remove_prefix(1);
+  skip_blanks(line);
+  if (line.empty() || line.starts_with("::")) return {};
+  std::string_view rest = line;
+  const std::string_view word = take_word(rest);
+  if (platform::equal_folded(word, "rem") && (rest.empty() || is_blank(rest.front()))) return {};
+  if (platform::equal_folded(word, "echo")) {
+    skip_blanks(rest);
+    while (!rest.empty() && is_blank(rest.back())) rest.remove_suffix(1);
+    if (platform::equal_folded(rest, "off")) return {};
+  }
+  return line;
+}
+
+bool is_rename_command(std::string_view command) {
+  const std::string_view word = take_word(command);
+  return platform::equal_folded(word, "ren") || platform::equal_folded(word, "rename");
+}
+
 RenameList read_rename_list(std::string_view bytes) {
   auto text = std::make_unique_for_overwrite<char[]>(bytes.size());
   std::copy(bytes.begin(), bytes.end(), text.get());
@@ -199,20 +222,15 @@ RenameList read_rename_list(std::unique_ptr<char[]> text, std::size_t size) {
   }
   if (const std::size_t end_mark = bytes.find('\x1A'); end_mark != std::string_view::npos)
     bytes = bytes.substr(0, end_mark);
-  const std::size_t lines =
-      static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-  list.renames.reserve(lines);
+  list.renames.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   list.names = std::move(text);
   // The file named by the `rem Datei` line before a step of an undo list.
   bool pending = false;
   FileIdentity identity;
-  std::size_t number = 0;
-  while (!bytes.empty()) {
-    ++number;
-    std::size_t end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+  ListLines lines_of(bytes);
+  while (const auto next = lines_of.next()) {
+    const std::size_t number = lines_of.number();
+    const std::string_view line = *next;
     if (line.find('\r') != std::string_view::npos) {
       list.problems.push_back(
           {number, "Zeilenende CR ohne LF mitten in der Zeile - " + printable(line)});

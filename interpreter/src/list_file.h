@@ -52,6 +52,28 @@ RenameList read_rename_list(std::string_view bytes);
 // rather than copying them.
 RenameList read_rename_list(std::unique_ptr<char[]> text, std::size_t size);
 
+// The lines of a list file's bytes in turn: LF or CR LF ends a line, the end
+// mark 1Ah ends the file.
+class ListLines {
+ public:
+  explicit ListLines(std::string_view bytes) : bytes_(bytes.substr(0, bytes.find('\x1A'))) {}
+
+  // The next line without its ending, or empty at the end of the bytes.
+  std::optional<std::string_view> next();
+  std::size_t number() const { return number_; }  // of the line last given, from 1
+
+ private:
+  std::string_view bytes_;
+  std::size_t number_ = 0;
+};
+
+// What a line asks for: the line after blanks and an optional '@', or empty
+// for a line that does nothing (blank, `rem`, `::`, `echo off`).
+std::string_view line_command(std::string_view line);
+
+// Whether a line's command is `ren` or `rename`, in any case.
+bool is_rename_command(std::string_view command);
+
 // One line of the form `ren A B`, as after /C. Empty when the line is not a
 // ren or rename command at all, so that it goes to the dir command instead.
 std::optional<RenameList> read_rename_command(std::string_view text);

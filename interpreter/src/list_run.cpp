@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 
+#include "command_list.h"
+#include "command_run.h"
 #include "dos_path.h"
 #include "error_text.h"
 #include "name_charset.h"
@@ -223,7 +225,7 @@ std::optional<ListTree> open_list_tree(const std::string& list_path) {
   return tree;
 }
 
-int run_list_file(const std::string& path, bool dry_run) {
+int run_list_file(const std::string& path, const ListOptions& options) {
   // Only a regular file: a FIFO is never waited for, a device never read
   // without end, a link never followed.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -263,7 +265,13 @@ int run_list_file(const std::string& path, bool dry_run) {
   }
   const auto tree = open_list_tree(path);
   if (!tree) return list_exit::refused;
-  return run_rename_list(read_rename_list(std::move(text), size), *tree, {dry_run, path});
+  if (const std::string_view bytes(text.get(), size); is_command_list(bytes))
+    return run_command_list(bytes, path, tree->path(), options);
+  if (options.for_commands()) {
+    say("--keep-going und --jobs gelten nur für Befehlslisten");
+    return list_exit::refused;
+  }
+  return run_rename_list(read_rename_list(std::move(text), size), *tree, {options.dry_run, path});
 }
 
 }  // namespace veltmora::cmd

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "list_file.h"
+#include "list_options.h"
 #include "list_tree.h"
 #include "rename_plan.h"
 
@@ -52,7 +53,8 @@ int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOp
 // with the reason said, when it cannot be opened.
 std::optional<ListTree> open_list_tree(const std::string& list_path);
 
-// Reads the list file at `path` and runs it in the list's own directory.
-int run_list_file(const std::string& path, bool dry_run);
+// Reads the list file at `path` and runs it in the list's own directory: a
+// list of renames, or of programs.
+int run_list_file(const std::string& path, const ListOptions& options);
 
 }  // namespace veltmora::cmd

@@ -1,6 +1,7 @@
 // veltmora-cmd: the bundled command interpreter. It carries out one dir
-// command with output redirection, or renames (one, or a whole list), and
-// nothing else; it has no way to start another program.
+// command with output redirection, renames (one, or a whole list), or a list
+// of program lines, and nothing else; it never runs a shell, and starts no
+// program but those that a command list's lines name.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "edit_flow.h"
 #include "exit_codes.h"
 #include "list_file.h"
+#include "list_options.h"
 #include "list_run.h"
 #include "listing_format.h"
 #include "output.h"
@@ -31,6 +33,7 @@ using namespace veltmora::cmd;
 constexpr std::string_view help_text =
     "Aufruf: veltmora-cmd --edit LISTE\n"
     "        veltmora-cmd [--dry-run] LISTE\n"
+    "        veltmora-cmd [--dry-run] [--keep-going] [--jobs N] BEFEHLSLISTE\n"
     "        veltmora-cmd [--dry-run] /C ren ALT NEU\n"
     "        veltmora-cmd /C dir [Muster ...] [Schalter ...] [>Datei]\n"
     "        veltmora-cmd --help | --version\n"
@@ -42,14 +45,21 @@ constexpr std::string_view help_text =
     "bis .u99); veltmora-cmd mit ihr stellt die alten Namen wieder her, auch nach\n"
     "einem Abbruch mitten im Lauf.\n"
     "\n"
-    "  --edit     öffnet LISTE im Editor ($VISUAL, $EDITOR, editor, vi), prüft sie,\n"
-    "             zeigt den Plan und benennt nach Rückfrage (J/N) um\n"
-    "  --dry-run  zeigt den Plan und ändert nichts\n"
-    "  --help     zeigt diese Hilfe\n"
-    "  --version  zeigt die Version\n"
+    "Eine BEFEHLSLISTE (etwa eine bearbeitete veltmora.aut) hält je Zeile ein Programm\n"
+    "mit seinen Argumenten; es startet direkt, ohne Shell, nichts wird ersetzt.\n"
+    "\n"
+    "  --edit        öffnet LISTE im Editor ($VISUAL, $EDITOR, editor, vi), prüft sie,\n"
+    "                zeigt den Plan und benennt nach Rückfrage (J/N) um\n"
+    "  --dry-run     zeigt den Plan und ändert nichts\n"
+    "  --keep-going  Befehlsliste: nach einem Fehler weiter\n"
+    "  --jobs N      Befehlsliste: bis zu N Programme zugleich\n"
+    "  --help        zeigt diese Hilfe\n"
+    "  --version     zeigt die Version\n"
     "\n"
     "Exit-Status beim Umbenennen: 0 alles umbenannt oder nichts zu tun, 1 abgelehnt,\n"
-    "nichts geändert, 2 unterwegs angehalten, 130 abgebrochen (Strg+C, SIGTERM, SIGHUP).\n";
+    "nichts geändert, 2 unterwegs angehalten, 130 abgebrochen (Strg+C, SIGTERM, SIGHUP).\n"
+    "Bei Befehlslisten: 0 alle mit Status 0, 1 abgelehnt, nichts lief, 2 ein Programm\n"
+    "scheiterte, 130 abgebrochen.\n";
 
 constexpr std::string_view version_text = "veltmora-cmd 1.2\n";
 
@@ -106,12 +116,20 @@ int run(int argc, char** argv) {
     }
     return run_edit_flow(argv[2]);
   }
-  const bool dry_run = argc >= 2 && std::string_view(argv[1]) == "--dry-run";
-  if (dry_run) {
-    --argc;
-    ++argv;
+  ListOptions options;
+  const TakenOptions taken = take_list_options(argc, argv, options);
+  if (!taken.problem.empty()) {
+    say(taken.problem);
+    return list_exit::refused;
   }
-  if (argc == 2 && !looks_like_switch(argv[1])) return run_list_file(argv[1], dry_run);
+  argc -= taken.count;
+  argv += taken.count;
+  const bool dry_run = options.dry_run;
+  if (argc == 2 && !looks_like_switch(argv[1])) return run_list_file(argv[1], options);
+  if (options.for_commands()) {
+    say("--keep-going und --jobs gelten nur für Befehlslisten");
+    return list_exit::refused;
+  }
   const auto cwd = current_directory();
   const auto command = command_text(argc, argv);
   if (!command) {
