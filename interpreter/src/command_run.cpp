@@ -373,7 +373,6 @@ void show_plan(const CommandList& list, const std::vector<const std::string*>& p
   write_all(STDOUT_FILENO, platform::in_locale_charset(text));
 }
 
-
 }  // namespace
 
 int run_command_list(std::string_view bytes, const std::string& list_path,
