@@ -348,9 +348,11 @@ class CommandStopTest : public testing::TestWithParam<int> {};
 
 TEST_P(CommandStopTest, NoFurtherLineStartsAndTheProgramsAreEnded) {
   TempDirectory dir;
-  // The first program ignores SIGTERM and is killed two seconds later.
-  dir.write(list_name, crlf({"sh -c \"trap '' TERM; echo $$ > pid1; exec sleep 1000\"",
-                             "sh -c \"echo $$ > pid2; exec sleep 1000\"", "touch never"}));
+  // The first program ignores SIGTERM and is killed two seconds later. Each
+  // number is written whole before its file appears under the awaited name.
+  dir.write(list_name,
+            crlf({"sh -c \"trap '' TERM; echo $$ > p1; mv p1 pid1; exec sleep 1000\"",
+                  "sh -c \"echo $$ > p2; mv p2 pid2; exec sleep 1000\"", "touch never"}));
   ChildRun run;
   run.arguments = {"--jobs", "2", dir.file(list_name)};
   run.directory = dir.path();
