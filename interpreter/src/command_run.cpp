@@ -255,7 +255,10 @@ class Runner {
       timeout = &wait;
     }
     const int ready = ::ppoll(fds.data(), fds.size(), timeout, &signals_.open());
-    if (stop_requested() != 0 && !stopping_) begin_stop();
+    // A ppoll that returns events puts the mask back before a signal that
+    // came meanwhile is taken: Ctrl+C reaches the runner and its programs
+    // together, so a program ended by it must not be judged before the stop.
+    if ((stop_requested() != 0 || StopSignalsHeld::pending()) && !stopping_) begin_stop();
     if (stopping_ && !killed_ && clock_type::now() >= kill_at_) {
       for (const auto& job : running_) signal_program(job->program, SIGKILL);
       killed_ = true;

@@ -32,7 +32,11 @@ TEST(CommandsOnTerminal, CtrlCEndsTheRunAndLeavesTheTerminalAsItWas) {
   ASSERT_TRUE(pane.wait_for_file(dir.file("running")));
   pane.send_keys("C-c");
   ASSERT_TRUE(pane.wait_for_file(dir.file("after")));
-  EXPECT_TRUE(pane.wait_for_text("status 130"));
+  EXPECT_TRUE(pane.wait_for_text("status 130")) << [&] {
+    std::string shown;
+    for (const std::string& row : pane.rows()) shown += row + '\n';
+    return shown;
+  }();
   EXPECT_EQ(rows_holding(pane.rows(), "veltmora-cmd: Unterbrochen"), 1);
   EXPECT_FALSE(dir.exists("never"));
   EXPECT_EQ(dir.read("after"), dir.read("before"));
