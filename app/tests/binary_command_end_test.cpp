@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"Failed", "printf 'a.txt\\r\\n' > veltmora.out\nexit 3\n", 1, failed_command},
         // The old listing left as it was.
         EndCase{"WroteNothing", "exit 0\n", 1, listing_not_written}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EndCase>& param_info) { return param_info.param.name; });
 
 TEST(BinaryCommandEndBundled, AReadOnlyListingFromAnEarlierRunIsNeverReadAgain) {
   TempDirectory directory;
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HangCase{"IntSentToTheRun", SIGINT, "exec sleep 1000\n"},
                       HangCase{"TermToOneThatIgnoresIt", SIGTERM,
                                "trap '' TERM INT HUP\nwhile :; do sleep 0.1; done\n"}),
-    [](const ::testing::TestParamInfo<HangCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<HangCase>& param_info) { return param_info.param.name; });
 
 // One run at a time in a directory: while a first run waits for its
 // interpreter, a second one there ends at once with DOS's sharing answer and

@@ -160,8 +160,8 @@ TEST_P(BinarySignal, EndsTheRunAtOneStoppingPointWithEveryWrittenByteOnDisk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, BinarySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                         [](const ::testing::TestParamInfo<int>& param_info) {
+                           return std::string(sigabbrev_np(param_info.param));
                          });
 
 struct SizeLimitCase {
@@ -208,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeLimitCase{"InTheAusList", aus, true, 69632, 20000},
                       SizeLimitCase{"InTheAutList", aut, true, 69632, 20000},
                       SizeLimitCase{"AFullDiskUnderTheAurList", aur, true, 0, 50}),
-    [](const ::testing::TestParamInfo<SizeLimitCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<SizeLimitCase>& param_info) {
+      return param_info.param.name;
+    });
 
 // A read-only list fails at its opening: the lists opened before it are cut
 // to nothing at the end, it and the ones after it keep their old bytes.
@@ -236,10 +238,10 @@ TEST_P(BinaryReadOnlyList, CutsTheListsOpenedBeforeItAndLeavesTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, BinaryReadOnlyList, ::testing::Values(aur, aus, aut),
-                         [](const ::testing::TestParamInfo<List>& info) {
-                           return std::string(info.param == aur   ? "Aur"
-                                              : info.param == aus ? "Aus"
-                                                                  : "Aut");
+                         [](const ::testing::TestParamInfo<List>& param_info) {
+                           return std::string(param_info.param == aur   ? "Aur"
+                                              : param_info.param == aus ? "Aus"
+                                                                        : "Aut");
                          });
 
 class BinarySignalInTerminal : public ::testing::Test {

@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The listing's own redirection comes last and wins: no "other".
                       TailCase{"SecondRedirection", {"x > other"}, nothing},
                       TailCase{"SecondRedirectionOfAName", {"\"x&y\" > other"}, {"x&y"}}),
-    [](const ::testing::TestParamInfo<TailCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TailCase>& param_info) { return param_info.param.name; });
 
 TEST_F(HostileDirectory, NamesThatWouldCutTheListingAreLeftOutWithAMessageEach) {
   test_support::ChildRun run;

@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, BinaryConvention,
                          ::testing::Values(ConventionCase{"--help", "Aufruf: veltmora MUSTER"},
                                            ConventionCase{"-h", "Aufruf: veltmora MUSTER"},
                                            ConventionCase{"--version", "veltmora 1.2\n"}),
-                         [](const auto& info) {
-                           std::string name = info.param.argument;
+                         [](const auto& param_info) {
+                           std::string name = param_info.param.argument;
                            return name.substr(name.find_first_not_of('-'));
                          });
 
@@ -151,6 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"an_option_in_the_current_directory",
                  {"./--help"},
                  "Stattdessen: veltmora '.\\--help'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

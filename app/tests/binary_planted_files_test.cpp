@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedCase{"ListingAFifo", "veltmora.out", PlantedCase::fifo, failed_command},
         PlantedCase{"AurListAFifo", "veltmora.aur", PlantedCase::fifo},
         PlantedCase{"ListingADevice", "veltmora.out", PlantedCase::device}),
-    [](const ::testing::TestParamInfo<PlantedCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PlantedCase>& param_info) { return param_info.param.name; });
 
 // Upper-case spellings of the work files beside the lower-case ones: the
 // interpreter writes veltmora.out as the listing command spells it, and the

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"MissingListing53", "Datei nicht gefunden", missing_listing},
                       FailureCase{"ReadOnlyList75", "Pfad-/Datei-Zugriffsfehler", read_only_list},
                       FailureCase{"FullDisk61", "Diskette/Festplatte voll", full_disk}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.name; });
 
 class BinaryReportInTerminal : public ::testing::Test {
  protected:

@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalCase{"TermUnset", 80, 24, "env -u TERM"},
                       TerminalCase{"TermUnknown", 80, 24, "TERM=no-such-terminal"},
                       TerminalCase{"Utf8LocaleNotInstalled", 80, 24, "LANG=en_US.UTF-8"}),
-    [](const ::testing::TestParamInfo<TerminalCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TerminalCase>& param_info) { return param_info.param.name; });
 
 struct OutputCase {
   const char* name;
@@ -278,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, BinaryTerminalOutput,
                                            OutputCase{"Dumb", "dumb", false},
                                            OutputCase{"Unset", "", false},
                                            OutputCase{"Unknown", "no-such-terminal", false}),
-                         [](const ::testing::TestParamInfo<OutputCase>& info) {
-                           return info.param.name;
+                         [](const ::testing::TestParamInfo<OutputCase>& param_info) {
+                           return param_info.param.name;
                          });
 
 // A narrow terminal holds a screen of 40 columns: the banner's lines whole.
@@ -402,8 +402,8 @@ INSTANTIATE_TEST_SUITE_P(Stops, BinaryStop,
                          ::testing::Values(StopCase{"CtrlZ", 0, true},
                                            StopCase{"SIGTSTP", SIGTSTP, true},
                                            StopCase{"SIGSTOP", SIGSTOP, false}),
-                         [](const ::testing::TestParamInfo<StopCase>& info) {
-                           return info.param.name;
+                         [](const ::testing::TestParamInfo<StopCase>& param_info) {
+                           return param_info.param.name;
                          });
 
 class BinaryFatalSignal : public BinaryTerminal, public ::testing::WithParamInterface<int> {};
@@ -430,8 +430,8 @@ TEST_P(BinaryFatalSignal, GivesTheTerminalBackThenEndsByTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, BinaryFatalSignal,
                          ::testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGQUIT, SIGPROF),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                         [](const ::testing::TestParamInfo<int>& param_info) {
+                           return std::string(sigabbrev_np(param_info.param));
                          });
 
 // A resize draws the screen again at the new size: the banner stays readable

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"aur_edited", as_written_aur, "ren \"a\" - \"a\" \"b\"\r\n", false},
         FormCase{"aut_line", as_written_aut, "exe \"a.txt\"\r\nexe \"\"\r\n", true},
         FormCase{"aut_edited", as_written_aut, "exe \"a.txt\" /x\r\n", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace app

@@ -191,52 +191,52 @@ class Walker {
 
     // One entry as read; `c_name` ends in a NUL.
     const auto list = [&](const char* c_name, unsigned char type) {
-      const std::string_view name = c_name;
+      const std::string_view entry_name = c_name;
       const bool matched =
           std::any_of(patterns.begin(), patterns.end(),
-                      [&](const NamePattern* pattern) { return matches(*pattern, name); });
+                      [&](const NamePattern* pattern) { return matches(*pattern, entry_name); });
       if (!matched && !options_.recursive) return;
       EntryFacts facts = examine(dir_fd, c_name, type);
-      const bool hidden = name.starts_with('.');
+      const bool hidden = entry_name.starts_with('.');
       bool reported = false;
       if (options_.recursive && facts.kind == EntryKind::directory && !facts.symlink &&
           !(hidden && hides_hidden_)) {
-        if (const char* reason = unlistable(name)) {
-          warn(reason, join_dos(dos_path, name));
+        if (const char* reason = unlistable(entry_name)) {
+          warn(reason, join_dos(dos_path, entry_name));
           reported = true;
         } else {
-          subdirectories.emplace_back(name);
+          subdirectories.emplace_back(entry_name);
         }
       }
       if (!matched) return;
       if (stat_for_filter_) facts.stat_at(dir_fd, c_name);
       if (!passes(facts, hidden)) return;
-      if (const char* reason = unlistable(name)) {
-        if (!reported) warn(reason, join_dos(dos_path, name));
+      if (const char* reason = unlistable(entry_name)) {
+        if (!reported) warn(reason, join_dos(dos_path, entry_name));
         return;
       }
       if (stat_for_output_) facts.stat_at(dir_fd, c_name);
-      add_entry(name, directory_index, facts);
+      add_entry(entry_name, directory_index, facts);
     };
     // Names that may be the watched target's; they are looked at once it is
     // open, since the opening may truncate one of them or create one.
     std::vector<std::string> spellings;
     while (const dirent* entry = ::readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      if (watch && platform::equal_folded(name, watch->name)) {
-        spellings.emplace_back(name);
+      const std::string_view entry_name = entry->d_name;
+      if (entry_name == "." || entry_name == "..") continue;
+      if (watch && platform::equal_folded(entry_name, watch->name)) {
+        spellings.emplace_back(entry_name);
         continue;
       }
       list(entry->d_name, entry->d_type);
     }
     ::closedir(dir);
     if (watch) {
-      const auto first = std::min_element(spellings.begin(), spellings.end());
-      const auto opened =
-          watch->open(first == spellings.end() ? std::nullopt : std::optional(*first));
+      const auto first_spelling = std::min_element(spellings.begin(), spellings.end());
+      const auto opened = watch->open(
+          first_spelling == spellings.end() ? std::nullopt : std::optional(*first_spelling));
       if (opened) {
-        if (first == spellings.end()) spellings.push_back(*opened);
+        if (first_spelling == spellings.end()) spellings.push_back(*opened);
         for (const std::string& spelling : spellings) list(spelling.c_str(), DT_UNKNOWN);
       }
       out_.stopped = !opened;

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "tests/support/case_name.h"
+
 namespace veltmora::cmd {
 
 void PrintTo(const Redirection& r, std::ostream* os) { *os << (r.append ? ">>" : ">") << r.target; }
@@ -20,6 +22,10 @@ struct ParseCase {
 };
 
 class ParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+std::string parse_case_name(const ::testing::TestParamInfo<ParseCase>& info) {
+  return test_support::case_name(info.index, info.param.text);
+}
 
 TEST_P(ParseTest, ReadsPatternsRedirectionAndRefusal) {
   const ParseCase& c = GetParam();
@@ -49,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"dir 100% ;semi, =eq -rf", {"100%", ";semi,", "=eq", "-rf"}, {}},
         ParseCase{"dir 2>err", {"2"}, Redirection{"err", false}},
         ParseCase{"dir sub\\*.txt C:\\x\\", {"sub\\*.txt", "C:\\x\\"}, {}},
-        ParseCase{"\"dir\" x", {"x"}, {}},
-        ParseCase{std::string("dir a\0b /s >c", 13), {"a"}, {}}));
+        ParseCase{"\"dir\" x", {"x"}, {}}, ParseCase{std::string("dir a\0b /s >c", 13), {"a"}, {}}),
+    parse_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, ParseTest,
@@ -82,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The appended redirection must not be swallowed by an open quote.
         ParseCase{"dir \"unclosed & | >x", {}, {}, Refusal::unclosed_quote},
         ParseCase{"DIR \"A.TXT /b /o:n >veltmora.out", {}, {}, Refusal::unclosed_quote},
-        ParseCase{"dir >x \"a\"b\"", {}, Redirection{"x", false}, Refusal::unclosed_quote}));
+        ParseCase{"dir >x \"a\"b\"", {}, Redirection{"x", false}, Refusal::unclosed_quote}),
+    parse_case_name);
 
 struct SwitchCase {
   std::string text;
@@ -90,6 +97,10 @@ struct SwitchCase {
 };
 
 class SwitchTest : public ::testing::TestWithParam<SwitchCase> {};
+
+std::string switch_case_name(const ::testing::TestParamInfo<SwitchCase>& info) {
+  return test_support::case_name(info.index, info.param.text);
+}
 
 TEST_P(SwitchTest, SetsOptions) {
   const ParsedCommand parsed = parse_command_line(GetParam().text);
@@ -144,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                    })},
         SwitchCase{"dir /a:h /a:d", with([](DirOptions& o) {
                      o.attributes = std::vector<AttributeTest>{{A::directory, true}};
-                   })}));
+                   })}),
+    switch_case_name);
 
 }  // namespace
 }  // namespace veltmora::cmd

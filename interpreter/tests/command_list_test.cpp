@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Zeile 3: Kein ausführbares Programm - ./folder",
                      "Zeile 4: Programm nicht gefunden - ./missing",
                      "Zeile 5: Ungültiges Laufwerk - D:\\x"}}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<RefusalCase>& param_info) { return param_info.param.name; });
 
 TEST(CommandList, TheUntouchedListOfTheProgramRunsNothing) {
   TempDirectory dir;
@@ -370,8 +370,8 @@ TEST_P(CommandStopTest, NoFurtherLineStartsAndTheProgramsAreEnded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandList, CommandStopTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                         [](const testing::TestParamInfo<int>& param_info) {
+                           return std::string(sigabbrev_np(param_info.param));
                          });
 
 TEST(CommandList, OptionsForCommandListsAreRefusedElsewhere) {

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"n", {"n"}, false, "1"}, AnswerCase{"Nein", {"Nein"}, false, "1"},
                       AnswerCase{"other_then_ja", {"vielleicht", "ja"}, true, "0"},
                       AnswerCase{"end_of_input", {"C-d"}, false, "1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(EditFlow, AConflictBringsTheEditorBackWithTheEditAndTheProblemAboveItsLine) {
   prepare_edits({conflicting});

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideCase{"the_root", "C:\\etc\\passwd", "Außerhalb des Verzeichnisses der Liste"},
         OutsideCase{"link_out", "up\\secret.txt", "Symbolischer Verweis im Pfad, nicht gefolgt"},
         OutsideCase{"link_in", "{t}\\link\\inner", "Symbolischer Verweis im Pfad, nicht gefolgt"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 TEST(Confinement, BareNamesAreTheListsDirectorysNotTheCurrentOne) {
   TempDirectory top;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
+
 namespace veltmora::cmd {
 namespace {
 
@@ -12,6 +14,11 @@ struct MatchCase {
 };
 
 class NamePatternTest : public ::testing::TestWithParam<MatchCase> {};
+
+std::string match_case_name(const ::testing::TestParamInfo<MatchCase>& info) {
+  return test_support::case_name(info.index,
+                                 std::string(info.param.pattern) + " " + info.param.name);
+}
 
 TEST_P(NamePatternTest, Matches) {
   const MatchCase& c = GetParam();
@@ -28,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
                       MatchCase{"?", "a", true}, MatchCase{"?", "", false},
                       MatchCase{"?", "ab", false}, MatchCase{"??.txt", "ab.txt", true},
-                      MatchCase{"??.txt", "a.txt", false}));
+                      MatchCase{"??.txt", "a.txt", false}),
+    match_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     CaseOfAsciiLettersOnly, NamePatternTest,
@@ -42,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "ber",
                                 true},
                       MatchCase{"[", "{", false},  // '[' + 32 is '{', not a letter
-                      MatchCase{"@", "`", false}));
+                      MatchCase{"@", "`", false}),
+    match_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     QuestionMarkIsOneCharacter, NamePatternTest,
@@ -57,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"??",
                                 "\xC3"
                                 "a",
-                                true}));
+                                true}),
+    match_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Dots, NamePatternTest,
@@ -71,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"a.b", "a.b", true},
                       MatchCase{"a.b", "aXb", false},  // every other dot is literal
                       MatchCase{"*.tar", "x.tar.gz", false}, MatchCase{"*.gz", "x.tar.gz", true},
-                      MatchCase{".*", ".profile", true}));
+                      MatchCase{".*", ".profile", true}),
+    match_case_name);
 
 }  // namespace
 }  // namespace veltmora::cmd

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"Utf8InCtype", "LC_CTYPE=de_DE.utf8",
                                  "veltmora-cmd: Ung\xC3\xBCltiger Schalter - /p\n"},
                       LocaleCase{"Ascii", "LC_ALL=C", "veltmora-cmd: Ung?ltiger Schalter - /p\n"}),
-    [](const ::testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LocaleCase>& param_info) { return param_info.param.name; });
 
 }  // namespace
 }  // namespace veltmora::cmd

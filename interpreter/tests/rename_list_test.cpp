@@ -116,9 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"a*b", "S"}, {"a1b", "O"}},
                  {"ren \"a*b\" star"},
                  {{"star", "S"}, {"a1b", "O"}}}),
-    [](const auto& info) {
+    [](const auto& param_info) {
       std::string name;
-      for (const char c : info.param.name)
+      for (const char c : param_info.param.name)
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
@@ -142,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {"ren \"\x84\x94\x81\xE1.txt\" \"\x8E\x99\x9A.TXT\"",
                                 "ren \xE2\x82\xAC\xFF gr\xC3\xBC\xC3\x9F"},
                                {{"\x8E\x99\x9A.TXT", "1"}, {"gr\xC3\xBC\xC3\x9F", "2"}}}),
-    [](const auto& info) {
+    [](const auto& param_info) {
       std::string name;
-      for (const char c : info.param.name)
+      for (const char c : param_info.param.name)
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
@@ -201,9 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"@echo off", "ren a b", "ren \"b\" - \"b\" \"b\"", "exe \"c\"", "ren c *.txt",
                       "del a", "ren missing x", "ren \"q\"uote\" y"},
                      {2, 3, 4, 5, 6, 7, 8}}),
-    [](const auto& info) {
+    [](const auto& param_info) {
       std::string name;
-      for (const char c : info.param.name)
+      for (const char c : param_info.param.name)
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });

@@ -28,49 +28,65 @@ RenameList list_of(const std::vector<std::pair<std::string, std::string>>& renam
   return list;
 }
 
-TEST(RenameStep, AFileMadeAtATargetAfterTheCheckIsNotOverwritten) {
+// A tree, a list that passes the check, a change made between the check and
+// the steps, and what the steps then leave.
+struct ChangeCase {
+  const char* name;
+  Tree before;
+  std::vector<std::pair<std::string, std::string>> renames;
+  void (*change)(TempDirectory& dir);
+  int status;
+  Tree after;
+};
+
+class RenameStepAfterAChange : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(RenameStepAfterAChange, NeverOverwritesOrRenamesWhatChanged) {
+  const ChangeCase& c = GetParam();
   TempDirectory dir;
   TempDirectory lists;
-  dir.write("a", "A");
-  dir.write("c", "C");
+  for (const auto& [name, contents] : c.before) dir.write(name, contents);
   const ListTree tree = ListTree::open(dir.path()).value();
-  const RenamePlan plan = check_rename_plan(list_of({{"a", "b"}, {"c", "d"}}), tree);
+  const RenamePlan plan = check_rename_plan(list_of(c.renames), tree);
   ASSERT_TRUE(plan.problems.empty());
-  dir.write("d", "appeared");
+  c.change(dir);
+  if (HasFatalFailure()) return;
 
-  const int status = carry_out_plan(plan, tree, {false, lists.file("veltmora.aus")});
-  EXPECT_EQ(status, 2);
-  EXPECT_EQ(dir.contents(), (Tree{{"b", "A"}, {"c", "C"}, {"d", "appeared"}}));
+  EXPECT_EQ(carry_out_plan(plan, tree, {false, lists.file("veltmora.aus")}), c.status);
+  EXPECT_EQ(dir.contents(), c.after);
 }
 
-TEST(RenameStep, NothingDoneWhenTheFirstStepMeetsANewFile) {
-  TempDirectory dir;
-  TempDirectory lists;
-  dir.write("a", "A");
-  const ListTree tree = ListTree::open(dir.path()).value();
-  const RenamePlan plan = check_rename_plan(list_of({{"a", "b"}}), tree);
-  ASSERT_TRUE(plan.problems.empty());
-  dir.write("b", "appeared");
-  EXPECT_EQ(carry_out_plan(plan, tree, {false, lists.file("l")}), 1);
-  EXPECT_EQ(dir.contents(), (Tree{{"a", "A"}, {"b", "appeared"}}));
-}
-
-TEST(RenameStep, AFileReplacedAfterTheCheckIsNotRenamed) {
-  TempDirectory dir;
-  TempDirectory lists;
-  dir.write("a", "A");
-  dir.write("x", "X");
-  const ListTree tree = ListTree::open(dir.path()).value();
-  const RenamePlan plan = check_rename_plan(list_of({{"x", "y"}, {"a", "b"}}), tree);
-  ASSERT_TRUE(plan.problems.empty());
-  // Moved aside rather than removed, so that its inode number cannot come back.
-  ASSERT_EQ(::rename(dir.file("a").c_str(), dir.file("old").c_str()), 0);
-  dir.write("other", "new");
-  ASSERT_EQ(::rename(dir.file("other").c_str(), dir.file("a").c_str()), 0);
-
-  EXPECT_EQ(carry_out_plan(plan, tree, {false, lists.file("l")}), 2);
-  EXPECT_EQ(dir.contents(), (Tree{{"a", "new"}, {"old", "A"}, {"y", "X"}}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RenameStepAfterAChange,
+    ::testing::Values(ChangeCase{"AFileMadeAtATargetAfterTheCheckIsNotOverwritten",
+                                 {{"a", "A"}, {"c", "C"}},
+                                 {{"a", "b"}, {"c", "d"}},
+                                 [](TempDirectory& dir) { dir.write("d", "appeared"); },
+                                 2,
+                                 {{"b", "A"}, {"c", "C"}, {"d", "appeared"}}},
+                      ChangeCase{"NothingDoneWhenTheFirstStepMeetsANewFile",
+                                 {{"a", "A"}},
+                                 {{"a", "b"}},
+                                 [](TempDirectory& dir) { dir.write("b", "appeared"); },
+                                 1,
+                                 {{"a", "A"}, {"b", "appeared"}}},
+                      ChangeCase{
+                          "AFileReplacedAfterTheCheckIsNotRenamed",
+                          {{"a", "A"}, {"x", "X"}},
+                          {{"x", "y"}, {"a", "b"}},
+                          [](TempDirectory& dir) {
+                            // Moved aside rather than removed, so that its inode
+                            // number cannot come back.
+                            ASSERT_EQ(::rename(dir.file("a").c_str(), dir.file("old").c_str()), 0);
+                            dir.write("other", "new");
+                            ASSERT_EQ(::rename(dir.file("other").c_str(), dir.file("a").c_str()),
+                                      0);
+                          },
+                          2,
+                          {{"a", "new"}, {"old", "A"}, {"y", "X"}}}),
+    [](const ::testing::TestParamInfo<ChangeCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(RenameStep, TheFallbackNeverReplacesAFileOrADirectory) {
   TempDirectory dir;

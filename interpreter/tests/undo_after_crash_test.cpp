@@ -133,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
         CutPoint{"the swaps begun", [](const LongRun& run) { return run.swaps_begun(); }},
         CutPoint{"half the swaps",
                  [](const LongRun& run) { return bytes_at(run.dir, "f05000") != "f05000"; }}),
-    [](const auto& info) {
+    [](const auto& param_info) {
       std::string name;
-      for (const char c : info.param.name) name += c == ' ' ? '_' : c;
+      for (const char c : param_info.param.name) name += c == ' ' ? '_' : c;
       return name;
     });
 

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyInPause{"Escape", {0x01, 0, 0x1B}, true, false},
         KeyInPause{"ExtendedPrefix", {0xE0}, true, false},
         KeyInPause{"CtrlC", {0x2E, ctrl, 0x03}, true, false}),
-    [](const ::testing::TestParamInfo<KeyInPause>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<KeyInPause>& param_info) { return param_info.param.name; });
 
 TEST_F(Interruption, CtrlCAndCtrlAltBreakNeverInterrupt) {
   SimRun run = run_program(machine_, [](const Reached& reached) {
@@ -248,13 +248,16 @@ TEST_P(RefusedPrinterEcho, IsError57OnTheScreenAndTheReportIsNotEchoed) {
   EXPECT_EQ(platform::sim::screen_row(1).substr(0, 17), "Ger\x84te-E/A-Fehler");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Echoes, RefusedPrinterEcho,
-    ::testing::Values(
-        RefusedEchoCase{"ByTheKeyOnTheScreen", platform::sim::console_device, true, 1},
-        RefusedEchoCase{"SwitchedOnOnTheScreen", platform::sim::console_device, false, 1},
-        RefusedEchoCase{"SwitchedOnForRedirectedOutput", platform::sim::disk_file, false, 0}),
-    [](const ::testing::TestParamInfo<RefusedEchoCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Echoes, RefusedPrinterEcho,
+                         ::testing::Values(RefusedEchoCase{"ByTheKeyOnTheScreen",
+                                                           platform::sim::console_device, true, 1},
+                                           RefusedEchoCase{"SwitchedOnOnTheScreen",
+                                                           platform::sim::console_device, false, 1},
+                                           RefusedEchoCase{"SwitchedOnForRedirectedOutput",
+                                                           platform::sim::disk_file, false, 0}),
+                         [](const ::testing::TestParamInfo<RefusedEchoCase>& param_info) {
+                           return param_info.param.name;
+                         });
 
 TEST_F(Interruption, OnTheScreenTheTextStandsAtTheCursorAndTheKeyPromptFollows) {
   machine_.standard_output_device = platform::sim::console_device;

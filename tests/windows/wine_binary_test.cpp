@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"AccessViolation", L"-1073741819", 1, "Unzul\x84ssiger Funktionsaufruf"},
         EndCase{"StackOverflow", L"-1073741571", 1, "Unzul\x84ssiger Funktionsaufruf"},
         EndCase{"Failed", L"3", 1, "Unzul\x84ssiger Funktionsaufruf"}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EndCase>& param_info) { return param_info.param.name; });
 
 bool wait_for_file(const TempDirectory& tree, const std::wstring& name) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
