@@ -55,7 +55,7 @@ class BinaryTerminal : public ::testing::Test {
   void write_long_listing() {
     std::ofstream out(directory_.file("veltmora.out"), std::ios::binary);
     for (int i = 0; i < 1000000; ++i) out << "name " << i << ".txt\r\n";
-    for (int i = 0; i < 4000000; ++i) out << "Zu viele Dateien\r\n";
+    for (int i = 0; i < 8000000; ++i) out << "Zu viele Dateien\r\n";
   }
 
   // Starts the program with its process number in "pid"; the shell carries
@@ -75,11 +75,9 @@ class BinaryTerminal : public ::testing::Test {
       pane.run("stty -g > before; COMSPEC=" VELTMORA_KEEP_LISTING " sh -c 'sh ./start; exit $?'" +
                then);
     }
+    // The run is watched from here on: a whole run takes well under a
+    // second, so even a look at the screen now could miss its middle.
     ASSERT_TRUE(pane.wait_for_file(directory_.file("pid")));
-    // Without job control the run is to be held soon, before it is far.
-    if (job_control) {
-      ASSERT_TRUE(pane.wait_for_text(version_line));
-    }
   }
 
   int program_pid() { return std::stoi(directory_.read("pid")); }
@@ -109,6 +107,7 @@ class BinaryTerminal : public ::testing::Test {
                                                     [&] { pane.send_keys("C-s"); });
     EXPECT_EQ(failure, "");
     if (!failure.empty()) return false;
+    EXPECT_TRUE(pane.wait_for_text(version_line));
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
       const long long read = test_support::bytes_read_by(pid);
