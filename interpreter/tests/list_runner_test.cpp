@@ -361,8 +361,8 @@ TEST(ListOnDisk, AnUndoListThatCannotBeWrittenIsToldInGermanAndNothingMoves) {
 
 TEST(ListOnDisk, MemoryRunningOutEndsWithItsStatusAndText) {
   if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "needs prlimit";
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
 #endif
   TempDirectory dir;
   // 20 MB of lines, whose table would need five times as much.
