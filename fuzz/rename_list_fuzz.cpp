@@ -1,5 +1,5 @@
 // Reading a rename list: whatever the bytes, every rename it yields has two
-// names that a line can hold and a new name that is a plain name, and every
+// names that a line can hold and a new name that is one name, and every
 // line is either a rename, passed over or reported; each step of an undo list
 // follows a line naming its file.
 #include <cstdint>
@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string_view name :
          {std::string_view(rename.source), std::string_view(rename.target)})
       if (name.find_first_of(std::string_view("\"\n\0", 3)) != std::string_view::npos) std::abort();
-    if (rename.target.find_first_of("/\\") != std::string::npos || rename.target == "." ||
+    // A new name is one name: never a slash, and a backslash only in an undo
+    // list, which gives a file whose name holds one its old name back.
+    const std::string_view separators = list.undo ? "/" : "/\\";
+    if (rename.target.find_first_of(separators) != std::string::npos || rename.target == "." ||
         rename.target == "..")
       std::abort();
     if (!list.undo && rename.target.find_first_of("*?") != std::string::npos) std::abort();
