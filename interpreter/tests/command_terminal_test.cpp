@@ -3,8 +3,6 @@
 // replaces.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "tests/support/report_text.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
@@ -13,12 +11,6 @@ namespace veltmora::cmd {
 namespace {
 
 using namespace test_support;
-
-int rows_holding(const std::vector<std::string>& rows, const std::string& text) {
-  return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) {
-    return row.find(text) != std::string::npos;
-  }));
-}
 
 TEST(CommandsOnTerminal, CtrlCEndsTheRunAndLeavesTheTerminalAsItWas) {
   if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";

@@ -2,8 +2,6 @@
 // one line that the summary replaces, and names never act on the terminal.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
 
@@ -11,12 +9,6 @@ namespace veltmora::cmd {
 namespace {
 
 using namespace test_support;
-
-int rows_holding(const std::vector<std::string>& rows, const std::string& text) {
-  return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) {
-    return row.find(text) != std::string::npos;
-  }));
-}
 
 TEST(RenameOnTerminal, ALongRunShowsOneLineOfProgressThenTheSummary) {
   if (!test_support::tmux_available()) GTEST_SKIP() << "tmux is not installed";

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -126,5 +127,11 @@ std::string TmuxPane::pane_value(const std::string& name) {
 }
 
 int TmuxPane::cursor_column() { return std::atoi(tmux("display -p -t 0 '#{cursor_x}'").c_str()); }
+
+int rows_holding(const std::vector<std::string>& rows, const std::string& text) {
+  return static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const std::string& row) {
+    return row.find(text) != std::string::npos;
+  }));
+}
 
 }  // namespace test_support

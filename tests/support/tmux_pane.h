@@ -44,6 +44,9 @@ class TmuxPane {
   std::string socket_;
 };
 
+// How many of the rows hold `text`.
+int rows_holding(const std::vector<std::string>& rows, const std::string& text);
+
 // True when the tmux binary can be run here.
 bool tmux_available();
 
