@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/list_forms.h"
-#include "platform/kept_list.h"
+#include "platform/api/kept_list.h"
 #include "runtime/console.h"
 #include "runtime/file_layer.h"
 #include "runtime/interruption_poll.h"

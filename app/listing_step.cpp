@@ -1,7 +1,7 @@
 #include "app/listing_step.h"
 
-#include "platform/directory_lock.h"
-#include "platform/file_stamp.h"
+#include "platform/api/directory_lock.h"
+#include "platform/api/file_stamp.h"
 #include "runtime/command_tail.h"
 #include "runtime/interruption_poll.h"
 #include "runtime/name_preparation.h"

@@ -1,7 +1,7 @@
 #include <new>
 
 #include "app/main_sequence.h"
-#include "platform/machine_start.h"
+#include "platform/api/machine_start.h"
 #include "runtime/raise_error.h"
 #include "runtime/report_code.h"
 #include "runtime/start_up.h"

@@ -6,6 +6,7 @@ add_subdirectory(${VELTMORA_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EX
 include(GoogleTest)
 enable_testing()
 
+add_subdirectory(common)
 add_subdirectory(platform)
 add_subdirectory(runtime)
 add_subdirectory(app)

@@ -8,8 +8,8 @@
 #include <set>
 #include <string_view>
 
-#include "command_list.h"
-#include "platform/ascii_case.h"
+#include "common/names/ascii_case.h"
+#include "interpreter/commands/command_list.h"
 
 using namespace veltmora::cmd;
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "command_line.h"
-#include "dir_command.h"
-#include "redirection.h"
+#include "interpreter/dir/command_line.h"
+#include "interpreter/dir/dir_command.h"
+#include "interpreter/dir/redirection.h"
 
 namespace fs = std::filesystem;
 using namespace veltmora::cmd;

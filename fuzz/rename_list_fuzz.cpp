@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "list_file.h"
+#include "interpreter/lists/list_file.h"
 
 using namespace veltmora::cmd;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/dos_types.h"
-#include "platform/memory_model.h"
-#include "platform/program_prefix.h"
+#include "platform/api/dos_types.h"
+#include "platform/pc/memory_model.h"
+#include "platform/pc/program_prefix.h"
 #include "runtime/program_image.h"
 #include "runtime/raise_error.h"
 #include "runtime/string_store.h"

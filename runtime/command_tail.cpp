@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/ascii_case.h"
-#include "platform/program_prefix.h"
-#include "platform/real_mode_memory.h"
+#include "common/names/ascii_case.h"
+#include "platform/pc/program_prefix.h"
+#include "platform/pc/real_mode_memory.h"
 #include "runtime/raise_error.h"
 
 namespace runtime {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/dos_io.h"
-#include "platform/video_bios.h"
+#include "platform/api/dos_io.h"
+#include "platform/pc/video_bios.h"
 #include "runtime/number_format.h"
 #include "runtime/raise_error.h"
 

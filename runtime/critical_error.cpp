@@ -1,6 +1,6 @@
 #include "runtime/critical_error.h"
 
-#include "platform/extended_error.h"
+#include "platform/pc/extended_error.h"
 #include "runtime/raise_error.h"
 
 namespace runtime {

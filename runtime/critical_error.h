@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/critical_error_info.h"
+#include "platform/pc/critical_error_info.h"
 #include "runtime/report_code.h"
 
 // The run's handler of DOS's critical errors (INT 24h): the user is not

@@ -1,6 +1,6 @@
 #include "runtime/ctrl_break_setting.h"
 
-#include "platform/ctrl_break.h"
+#include "platform/pc/ctrl_break.h"
 
 namespace runtime {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/dos_io.h"
+#include "platform/api/dos_io.h"
 
 namespace runtime {
 

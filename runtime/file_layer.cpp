@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/dos_io.h"
-#include "platform/extended_error.h"
+#include "platform/api/dos_files.h"
+#include "platform/api/dos_io.h"
+#include "platform/pc/extended_error.h"
 #include "runtime/name_preparation.h"
 #include "runtime/raise_error.h"
 

@@ -1,6 +1,6 @@
 #include "runtime/interruption_poll.h"
 
-#include "platform/halt.h"
+#include "platform/api/halt.h"
 #include "runtime/console.h"
 #include "runtime/interruption.h"
 

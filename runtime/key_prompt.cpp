@@ -1,6 +1,6 @@
 #include "runtime/key_prompt.h"
 
-#include "platform/dos_keyboard.h"
+#include "platform/api/dos_keyboard.h"
 #include "runtime/direct_output.h"
 #include "runtime/message_table.h"
 

@@ -1,10 +1,10 @@
 #include "runtime/keyboard_hook.h"
 
-#include "platform/interrupt_flag.h"
-#include "platform/interrupt_handlers.h"
-#include "platform/interrupt_vectors.h"
-#include "platform/keyboard_bios.h"
-#include "platform/ports.h"
+#include "platform/pc/interrupt_flag.h"
+#include "platform/pc/interrupt_handlers.h"
+#include "platform/pc/interrupt_vectors.h"
+#include "platform/pc/keyboard_bios.h"
+#include "platform/pc/ports.h"
 
 namespace runtime {
 

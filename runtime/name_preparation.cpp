@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/ascii_case.h"
-#include "platform/dos_files.h"
+#include "common/names/ascii_case.h"
+#include "platform/api/dos_files.h"
 #include "runtime/raise_error.h"
 
 namespace runtime {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/program_prefix.h"
+#include "platform/pc/program_prefix.h"
 
 // The program's image in its memory block, as DOS loaded it: the PSP, the
 // code, then the data segment of at most 64 KB with the stack in it. The

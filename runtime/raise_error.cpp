@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/program_prefix.h"
+#include "platform/pc/program_prefix.h"
 #include "runtime/failure_report.h"
 
 namespace runtime {

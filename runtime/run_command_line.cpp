@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/dos_exec.h"
-#include "platform/fcb_parse.h"
-#include "platform/interrupt_flag.h"
-#include "platform/program_prefix.h"
-#include "platform/real_mode_memory.h"
+#include "platform/api/dos_exec.h"
+#include "platform/pc/fcb_parse.h"
+#include "platform/pc/interrupt_flag.h"
+#include "platform/pc/program_prefix.h"
+#include "platform/pc/real_mode_memory.h"
 #include "runtime/command_line_memory.h"
 #include "runtime/console.h"
 #include "runtime/ctrl_break_setting.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/interrupt_handlers.h"
-#include "platform/interrupt_vectors.h"
+#include "platform/pc/interrupt_handlers.h"
+#include "platform/pc/interrupt_vectors.h"
 #include "runtime/critical_error.h"
 #include "runtime/raise_error.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/dos_io.h"
-#include "platform/dos_types.h"
-#include "platform/interrupt_flag.h"
-#include "platform/memory_model.h"
-#include "platform/network.h"
-#include "platform/process_end.h"
-#include "platform/program_prefix.h"
+#include "platform/api/dos_io.h"
+#include "platform/api/dos_types.h"
+#include "platform/api/network.h"
+#include "platform/api/process_end.h"
+#include "platform/pc/interrupt_flag.h"
+#include "platform/pc/memory_model.h"
+#include "platform/pc/program_prefix.h"
 #include "runtime/console.h"
 #include "runtime/ctrl_break_setting.h"
 #include "runtime/interruption_poll.h"

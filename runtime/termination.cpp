@@ -1,6 +1,6 @@
 #include "runtime/termination.h"
 
-#include "platform/process_end.h"
+#include "platform/api/process_end.h"
 #include "runtime/file_layer.h"
 #include "runtime/key_prompt.h"
 #include "runtime/start_up.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/ascii_case.h"
+#include "common/names/ascii_case.h"
 #include "runtime/raise_error.h"
 #include "runtime/string_store.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/main_sequence.h"
+#include "platform/pc/video_bios.h"
 #include "platform/sim/sim_machine.h"
-#include "platform/video_bios.h"
 #include "tests/support/sim_run.h"
 #include "tests/support/temp_directory.h"
 

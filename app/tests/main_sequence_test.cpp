@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ctrl_break.h"
-#include "platform/interrupt_vectors.h"
+#include "platform/pc/ctrl_break.h"
+#include "platform/pc/interrupt_vectors.h"
+#include "platform/pc/video_bios.h"
 #include "platform/sim/sim_machine.h"
-#include "platform/video_bios.h"
 #include "tests/support/sim_run.h"
 #include "tests/support/temp_directory.h"
 

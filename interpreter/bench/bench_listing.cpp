@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
-#include "realistic_names.h"
+#include "interpreter/bench/child_run.h"
+#include "interpreter/bench/realistic_names.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // How the interpreter is called: /C and the command text.
 #include <gtest/gtest.h>
 
-#include "run_interpreter.h"
+#include "interpreter/tests/support/run_interpreter.h"
 #include "tests/support/temp_directory.h"
 
 namespace veltmora::cmd {

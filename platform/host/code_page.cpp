@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/locale_charset.h"
+#include "common/names/locale_charset.h"
 
 namespace platform::host {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/dos_io.h"
+#include "platform/api/dos_io.h"
 
 namespace platform::host {
 

@@ -1,7 +1,7 @@
 // The screen in memory drawn on the controlling terminal, through its
 // terminfo entry; a terminal that cannot address its cursor gets the text
 // plainly, in order.
-#include "platform/display.h"
+#include "platform/api/display.h"
 
 #include <algorithm>
 #include <string>
@@ -10,7 +10,7 @@
 #include "platform/host/screen_view.h"
 #include "platform/host/terminal.h"
 #include "platform/host/terminal_capabilities.h"
-#include "platform/video_bios.h"
+#include "platform/pc/video_bios.h"
 
 namespace platform {
 

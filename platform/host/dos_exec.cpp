@@ -1,6 +1,6 @@
 // DOS 4Bh on the host: the program runs as a Linux child process, with the
 // terminal handed to it until it ends.
-#include "platform/dos_exec.h"
+#include "platform/api/dos_exec.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -21,9 +21,10 @@
 #include "platform/host/keyboard_reader.h"
 #include "platform/host/screen_view.h"
 #include "platform/host/terminal.h"
-#include "platform/linux_files.h"
-#include "platform/program_prefix.h"
-#include "platform/video_bios.h"
+#include "platform/pc/program_prefix.h"
+#include "platform/pc/real_mode_memory.h"
+#include "platform/pc/video_bios.h"
+#include "platform/posix_files/linux_files.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "platform/api/dos_files.h"
 
 #include <unistd.h>
 
@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "platform/directory_lock.h"
-#include "platform/dos_io.h"
-#include "platform/extended_error.h"
-#include "platform/file_stamp.h"
+#include "platform/api/directory_lock.h"
+#include "platform/api/dos_io.h"
+#include "platform/api/file_stamp.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/held_output.h"
 #include "platform/host/run_notes.h"
-#include "platform/linux_files.h"
+#include "platform/pc/extended_error.h"
+#include "platform/posix_files/linux_files.h"
 
 namespace platform {
 

@@ -1,16 +1,16 @@
-#include "platform/dos_io.h"
+#include "platform/api/dos_io.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/dos_files.h"
+#include "platform/api/dos_files.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/held_output.h"
 #include "platform/host/terminal.h"
-#include "platform/linux_files.h"
-#include "platform/video_bios.h"
+#include "platform/pc/video_bios.h"
+#include "platform/posix_files/linux_files.h"
 
 namespace platform {
 

@@ -1,13 +1,13 @@
 // DOS 0Ch and 07h, HLT and INT 2Ah on the host: keys come from the reader.
-#include "platform/dos_keyboard.h"
+#include "platform/api/dos_keyboard.h"
 
-#include "platform/halt.h"
+#include "platform/api/halt.h"
+#include "platform/api/network.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/keyboard_reader.h"
 #include "platform/host/screen_view.h"
-#include "platform/keyboard_bios.h"
-#include "platform/keyboard_controller.h"
-#include "platform/network.h"
+#include "platform/pc/keyboard_bios.h"
+#include "platform/pc/keyboard_controller.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/dos_types.h"
+#include "platform/api/dos_types.h"
 
 namespace platform {
 

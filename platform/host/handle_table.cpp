@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/dos_io.h"
+#include "platform/api/dos_io.h"
 #include "platform/host/held_output.h"
 #include "platform/host/terminal.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/dos_io.h"
+#include "platform/api/dos_io.h"
 #include "platform/host/disk_buffer.h"
 
 // DOS handles of the host machine and the Linux files behind them.

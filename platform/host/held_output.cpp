@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/host/handle_table.h"
-#include "platform/linux_files.h"
+#include "platform/posix_files/linux_files.h"
 
 namespace platform::host {
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/names/locale_charset.h"
+#include "platform/api/machine_start.h"
 #include "platform/host/bundled_interpreter.h"
 #include "platform/host/code_page.h"
 #include "platform/host/handle_table.h"
@@ -14,12 +16,10 @@
 #include "platform/host/linux_habits.h"
 #include "platform/host/run_notes.h"
 #include "platform/host/terminal.h"
-#include "platform/keyboard_bios.h"
-#include "platform/locale_charset.h"
-#include "platform/machine_boot.h"
-#include "platform/machine_start.h"
-#include "platform/memory_model.h"
-#include "platform/program_prefix.h"
+#include "platform/pc/keyboard_bios.h"
+#include "platform/pc/machine_boot.h"
+#include "platform/pc/memory_model.h"
+#include "platform/pc/program_prefix.h"
 
 namespace platform::host {
 

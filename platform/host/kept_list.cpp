@@ -1,8 +1,8 @@
-#include "platform/kept_list.h"
+#include "platform/api/kept_list.h"
 
 #include "platform/host/run_notes.h"
-#include "platform/linux_files.h"
-#include "platform/linux_kept_list.h"
+#include "platform/posix_files/linux_files.h"
+#include "platform/posix_files/linux_kept_list.h"
 
 namespace platform {
 

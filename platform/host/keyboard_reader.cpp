@@ -14,12 +14,12 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/halt.h"
+#include "platform/api/halt.h"
 #include "platform/host/terminal.h"
-#include "platform/interrupt_flag.h"
-#include "platform/interrupt_vectors.h"
-#include "platform/keyboard_bios.h"
-#include "platform/keyboard_controller.h"
+#include "platform/pc/interrupt_flag.h"
+#include "platform/pc/interrupt_vectors.h"
+#include "platform/pc/keyboard_bios.h"
+#include "platform/pc/keyboard_controller.h"
 
 namespace platform::host {
 

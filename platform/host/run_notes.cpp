@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/locale_charset.h"
+#include "common/names/locale_charset.h"
 
 namespace platform::host {
 

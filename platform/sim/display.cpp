@@ -1,11 +1,11 @@
-#include "platform/display.h"
+#include "platform/api/display.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/pc/video_bios.h"
 #include "platform/sim/machine_state.h"
-#include "platform/video_bios.h"
 
 namespace platform {
 

@@ -1,8 +1,9 @@
-#include "platform/dos_exec.h"
+#include "platform/api/dos_exec.h"
 
-#include "platform/fcb_parse.h"
-#include "platform/memory_model.h"
-#include "platform/program_prefix.h"
+#include "platform/pc/fcb_parse.h"
+#include "platform/pc/memory_model.h"
+#include "platform/pc/program_prefix.h"
+#include "platform/pc/real_mode_memory.h"
 #include "platform/sim/machine_state.h"
 
 namespace platform {

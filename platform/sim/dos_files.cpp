@@ -1,14 +1,14 @@
-#include "platform/dos_files.h"
+#include "platform/api/dos_files.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "platform/directory_lock.h"
-#include "platform/extended_error.h"
-#include "platform/file_stamp.h"
-#include "platform/linux_files.h"
+#include "platform/api/directory_lock.h"
+#include "platform/api/file_stamp.h"
+#include "platform/pc/extended_error.h"
+#include "platform/posix_files/linux_files.h"
 #include "platform/sim/file_faults.h"
 #include "platform/sim/handle_table.h"
 #include "platform/sim/machine_state.h"

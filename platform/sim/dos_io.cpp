@@ -1,17 +1,17 @@
-#include "platform/dos_io.h"
+#include "platform/api/dos_io.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/dos_files.h"
-#include "platform/extended_error.h"
-#include "platform/linux_files.h"
+#include "platform/api/dos_files.h"
+#include "platform/pc/extended_error.h"
+#include "platform/pc/video_bios.h"
+#include "platform/posix_files/linux_files.h"
 #include "platform/sim/file_faults.h"
 #include "platform/sim/handle_table.h"
 #include "platform/sim/machine_state.h"
-#include "platform/video_bios.h"
 
 namespace platform {
 

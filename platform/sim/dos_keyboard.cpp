@@ -1,10 +1,10 @@
 // DOS 0Ch and 07h, HLT and INT 2Ah on the simulated machine: keys come from
 // the test's script.
-#include "platform/dos_keyboard.h"
+#include "platform/api/dos_keyboard.h"
 
-#include "platform/halt.h"
-#include "platform/keyboard_bios.h"
-#include "platform/network.h"
+#include "platform/api/halt.h"
+#include "platform/api/network.h"
+#include "platform/pc/keyboard_bios.h"
 #include "platform/sim/machine_state.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/dos_types.h"
+#include "platform/api/dos_types.h"
 #include "platform/sim/machine_state.h"
 
 namespace platform {

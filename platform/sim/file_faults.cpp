@@ -1,6 +1,6 @@
 #include "platform/sim/file_faults.h"
 
-#include "platform/extended_error.h"
+#include "platform/pc/extended_error.h"
 #include "platform/sim/machine_state.h"
 
 namespace platform::sim {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos_types.h"
+#include "platform/api/dos_types.h"
 #include "platform/sim/sim_machine.h"
 
 // How the simulated file services record each call and carry out the

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "platform/dos_io.h"
-#include "platform/extended_error.h"
+#include "platform/api/dos_io.h"
+#include "platform/pc/extended_error.h"
 
 namespace platform::sim {
 

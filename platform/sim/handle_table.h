@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/dos_types.h"
+#include "platform/api/dos_types.h"
 
 // DOS handles of files the simulated machine opened by name, and the Linux
 // descriptors behind them; the standard handles have no descriptor.

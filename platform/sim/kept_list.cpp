@@ -1,6 +1,6 @@
-#include "platform/kept_list.h"
+#include "platform/api/kept_list.h"
 
-#include "platform/linux_kept_list.h"
+#include "platform/posix_files/linux_kept_list.h"
 #include "platform/sim/machine_state.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/process_end.h"
+#include "platform/api/process_end.h"
 
 #include "platform/sim/sim_machine.h"
 

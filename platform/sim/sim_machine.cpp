@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include "platform/keyboard_bios.h"
-#include "platform/linux_files.h"
+#include "platform/pc/keyboard_bios.h"
+#include "platform/pc/video_bios.h"
+#include "platform/posix_files/linux_files.h"
 #include "platform/sim/handle_table.h"
 #include "platform/sim/machine_state.h"
-#include "platform/video_bios.h"
 
 namespace platform::sim {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/critical_error_info.h"
-#include "platform/dos_types.h"
-#include "platform/keyboard_controller.h"
-#include "platform/machine_boot.h"
+#include "platform/api/dos_types.h"
+#include "platform/pc/critical_error_info.h"
+#include "platform/pc/keyboard_controller.h"
+#include "platform/pc/machine_boot.h"
 
 // Controls of the simulated machine, for tests: what the PC is set to before
 // the program starts, the faults and keys a test scripts, and the record of

@@ -1,11 +1,11 @@
-#include "platform/fcb_parse.h"
+#include "platform/pc/fcb_parse.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/real_mode_memory.h"
+#include "platform/pc/real_mode_memory.h"
 
 namespace platform {
 namespace {

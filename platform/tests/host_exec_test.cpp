@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_exec.h"
-#include "platform/machine_boot.h"
-#include "platform/real_mode_memory.h"
+#include "platform/api/dos_exec.h"
+#include "platform/pc/machine_boot.h"
+#include "platform/pc/real_mode_memory.h"
 #include "tests/support/temp_directory.h"
 
 namespace platform {

@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/critical_error_info.h"
-#include "platform/dos_files.h"
-#include "platform/dos_io.h"
-#include "platform/extended_error.h"
-#include "platform/file_stamp.h"
+#include "platform/api/dos_files.h"
+#include "platform/api/dos_io.h"
+#include "platform/api/file_stamp.h"
+#include "platform/api/process_end.h"
 #include "platform/host/handle_table.h"
-#include "platform/interrupt_handlers.h"
-#include "platform/interrupt_vectors.h"
-#include "platform/linux_files.h"
-#include "platform/machine_boot.h"
-#include "platform/process_end.h"
+#include "platform/pc/critical_error_info.h"
+#include "platform/pc/extended_error.h"
+#include "platform/pc/interrupt_handlers.h"
+#include "platform/pc/interrupt_vectors.h"
+#include "platform/pc/machine_boot.h"
+#include "platform/posix_files/linux_files.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_directory.h"
 

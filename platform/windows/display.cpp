@@ -1,12 +1,12 @@
 // The screen in memory drawn into the console's screen buffer.
-#include "platform/display.h"
+#include "platform/api/display.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/video_bios.h"
+#include "platform/pc/video_bios.h"
 #include "platform/windows/code_page.h"
 #include "platform/windows/console_screen.h"
 

@@ -1,14 +1,15 @@
 // DOS 4Bh on Windows: the program runs as a child process in the same
 // console, with the console handed to it until it ends.
-#include "platform/dos_exec.h"
+#include "platform/api/dos_exec.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
 
-#include "platform/program_prefix.h"
-#include "platform/video_bios.h"
+#include "platform/pc/program_prefix.h"
+#include "platform/pc/real_mode_memory.h"
+#include "platform/pc/video_bios.h"
 #include "platform/windows/code_page.h"
 #include "platform/windows/console_screen.h"
 #include "platform/windows/keyboard_reader.h"

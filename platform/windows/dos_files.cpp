@@ -1,6 +1,6 @@
 // DOS's file services on Win32: DOS names are Windows names, in the DOS
 // code page, and the drive letters are the real ones.
-#include "platform/dos_files.h"
+#include "platform/api/dos_files.h"
 
 #include <windows.h>
 
@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/ascii_case.h"
-#include "platform/directory_lock.h"
-#include "platform/extended_error.h"
-#include "platform/file_stamp.h"
+#include "common/names/ascii_case.h"
+#include "platform/api/directory_lock.h"
+#include "platform/api/file_stamp.h"
+#include "platform/pc/extended_error.h"
 #include "platform/windows/code_page.h"
 #include "platform/windows/handle_table.h"
 #include "platform/windows/win32_errors.h"

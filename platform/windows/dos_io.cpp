@@ -1,9 +1,9 @@
-#include "platform/dos_io.h"
+#include "platform/api/dos_io.h"
 
 #include <windows.h>
 
-#include "platform/dos_files.h"
-#include "platform/video_bios.h"
+#include "platform/api/dos_files.h"
+#include "platform/pc/video_bios.h"
 #include "platform/windows/handle_table.h"
 #include "platform/windows/win32_errors.h"
 

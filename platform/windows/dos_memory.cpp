@@ -1,4 +1,4 @@
-#include "platform/memory_model.h"
+#include "platform/pc/memory_model.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/dos_io.h"
+#include "platform/api/dos_io.h"
 #include "platform/windows/code_page.h"
 
 namespace platform::windows {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/dos_io.h"
+#include "platform/api/dos_io.h"
 
 // DOS handles of the Windows machine and the Win32 handles behind them.
 namespace platform::windows {

@@ -1,4 +1,4 @@
-#include "platform/kept_list.h"
+#include "platform/api/kept_list.h"
 
 namespace platform {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/halt.h"
-#include "platform/interrupt_flag.h"
-#include "platform/interrupt_vectors.h"
-#include "platform/keyboard_bios.h"
-#include "platform/keyboard_controller.h"
+#include "platform/api/halt.h"
+#include "platform/pc/interrupt_flag.h"
+#include "platform/pc/interrupt_vectors.h"
+#include "platform/pc/keyboard_bios.h"
+#include "platform/pc/keyboard_controller.h"
 #include "platform/windows/code_page.h"
 
 namespace platform::windows {

@@ -1,7 +1,7 @@
 // Starts the Windows machine: the PC's state read from the Windows process
 // (its command line as typed, its environment, console and standard
 // handles) and the program loaded.
-#include "platform/machine_start.h"
+#include "platform/api/machine_start.h"
 
 #include <windows.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ascii_case.h"
-#include "platform/keyboard_bios.h"
-#include "platform/machine_boot.h"
+#include "common/names/ascii_case.h"
+#include "platform/pc/keyboard_bios.h"
+#include "platform/pc/machine_boot.h"
 #include "platform/windows/code_page.h"
 #include "platform/windows/console_screen.h"
 #include "platform/windows/handle_table.h"

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "platform/critical_error_info.h"
-#include "platform/dos_files.h"
-#include "platform/extended_error.h"
+#include "platform/api/dos_files.h"
+#include "platform/pc/critical_error_info.h"
+#include "platform/pc/extended_error.h"
 
 namespace platform::windows {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/program_prefix.h"
-#include "platform/real_mode_memory.h"
+#include "platform/pc/program_prefix.h"
+#include "platform/pc/real_mode_memory.h"
 #include "platform/sim/sim_machine.h"
 #include "tests/support/sim_run.h"
 

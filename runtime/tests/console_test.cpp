@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "platform/pc/video_bios.h"
 #include "platform/sim/sim_machine.h"
-#include "platform/video_bios.h"
 
 namespace runtime {
 namespace {

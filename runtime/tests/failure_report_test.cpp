@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ctrl_break.h"
-#include "platform/interrupt_vectors.h"
+#include "platform/pc/ctrl_break.h"
+#include "platform/pc/interrupt_vectors.h"
+#include "platform/pc/video_bios.h"
 #include "platform/sim/sim_machine.h"
-#include "platform/video_bios.h"
 #include "runtime/console.h"
 #include "runtime/interruption_poll.h"
 #include "runtime/raise_error.h"

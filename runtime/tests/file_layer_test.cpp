@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/api/dos_files.h"
 #include "platform/sim/sim_machine.h"
 #include "runtime/string_store.h"
 #include "tests/support/sim_run.h"

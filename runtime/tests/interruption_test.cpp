@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/interrupt_vectors.h"
-#include "platform/keyboard_bios.h"
+#include "platform/pc/interrupt_vectors.h"
+#include "platform/pc/keyboard_bios.h"
 #include "platform/sim/sim_machine.h"
 #include "runtime/console.h"
 #include "runtime/interruption_poll.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ctrl_break.h"
-#include "platform/interrupt_vectors.h"
-#include "platform/memory_model.h"
-#include "platform/program_prefix.h"
+#include "platform/pc/ctrl_break.h"
+#include "platform/pc/interrupt_vectors.h"
+#include "platform/pc/memory_model.h"
+#include "platform/pc/program_prefix.h"
+#include "platform/pc/video_bios.h"
 #include "platform/sim/sim_machine.h"
-#include "platform/video_bios.h"
 #include "runtime/console.h"
 #include "runtime/interruption_poll.h"
 #include "runtime/message_table.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard_bios.h"
+#include "platform/pc/keyboard_bios.h"
 #include "platform/sim/sim_machine.h"
 #include "runtime/report_code.h"
 #include "tests/support/temp_directory.h"

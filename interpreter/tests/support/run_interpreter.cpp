@@ -1,4 +1,4 @@
-#include "run_interpreter.h"
+#include "interpreter/tests/support/run_interpreter.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,0 +1,137 @@
+#include "interpreter/rename/undo_list.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "interpreter/lists/list_file.h"
+#include "interpreter/shell/dos_path.h"
+#include "interpreter/shell/error_text.h"
+#include "interpreter/shell/output.h"
+
+namespace veltmora::cmd {
+namespace {
+
+// The undo list is written under a name of this form first, then linked.
+constexpr std::string_view side_file_prefix = ".veltmora-cmd-";
+
+std::string dos_path_of(const std::string& directory, std::string_view name) {
+  std::string path = dos_display_path(directory);
+  if (!path.ends_with('\\')) path += '\\';
+  path += name;
+  return path;
+}
+
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool sync_directory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+// Puts the finished side file under `name`, or says EEXIST when that is taken.
+int publish(const std::string& side, const std::string& name) {
+  if (::link(side.c_str(), name.c_str()) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  // A file system without hard links: the no-replace rename does the same.
+  if (::renameat2(AT_FDCWD, side.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  return errno;
+}
+
+}  // namespace
+
+std::string undo_list_text(const RenamePlan& plan) {
+  std::string text;
+  text.reserve(plan.steps.size() * 64);
+  text += undo_list_marker;
+  text += "\r\nrem Stellt die Namen vor dem Umbenennen wieder her, auch nach einem Abbruch.\r\n";
+  for (auto step = plan.steps.rbegin(); step != plan.steps.rend(); ++step) {
+    text += "rem Datei ";
+    text += std::to_string(static_cast<unsigned long long>(step->identity.device));
+    text += ':';
+    text += std::to_string(static_cast<unsigned long long>(step->identity.inode));
+    text += "\r\nren \"";
+    text += dos_path_of(plan.directories[step->directory].path, step->to);
+    text += "\" \"";
+    text += step->from;
+    text += "\"\r\n";
+  }
+  return text;
+}
+
+std::vector<std::string> undo_list_names(const std::string& list_path) {
+  const std::size_t slash = list_path.find_last_of('/');
+  const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = list_path.find_last_of('.');
+  // A dot that begins the name (".liste") starts no extension.
+  const std::string stem =
+      dot != std::string::npos && dot > name_at ? list_path.substr(0, dot) : list_path;
+  std::vector<std::string> names = {stem + ".und"};
+  for (int number = 1; number <= 99; ++number) {
+    char extension[8];
+    std::snprintf(extension, sizeof extension, ".u%02d", number);
+    names.push_back(stem + extension);
+  }
+  return names;
+}
+
+UndoListWritten write_undo_list(const std::vector<std::string>& names, std::string_view text) {
+  const std::string directory = directory_of(names.front());
+  std::string side = directory + "/" + std::string(side_file_prefix) + "XXXXXX";
+  const int fd = ::mkostemp(side.data(), O_CLOEXEC);
+  if (fd < 0) return {{}, "Rückgängig-Liste nicht anlegbar - " + error_text(errno)};
+  const bool written = write_all(fd, text) && ::fsync(fd) == 0;
+  const int write_error = errno;
+  ::close(fd);
+  if (!written) {
+    ::unlink(side.c_str());
+    return {{}, "Rückgängig-Liste nicht schreibbar - " + error_text(write_error)};
+  }
+  for (const std::string& name : names) {
+    const int error = publish(side, name);
+    if (error == EEXIST) continue;
+    ::unlink(side.c_str());
+    if (error != 0) return {{}, "Rückgängig-Liste nicht anlegbar - " + error_text(error)};
+    if (!sync_directory(directory))
+      return {{}, "Rückgängig-Liste nicht schreibbar - " + error_text(errno)};
+    return {name, {}};
+  }
+  ::unlink(side.c_str());
+  return {{}, "Keine freie Endung für die Rückgängig-Liste (.und, .u01 bis .u99)"};
+}
+
+void remove_side_files(int directory_fd) {
+  const int reading = ::openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = reading < 0 ? nullptr : ::fdopendir(reading);
+  if (dir == nullptr) {
+    if (reading >= 0) ::close(reading);
+    return;
+  }
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() == side_file_prefix.size() + 6 && name.starts_with(side_file_prefix))
+      leftovers.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : leftovers) {
+    struct stat info {};
+    if (::fstatat(directory_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode))
+      ::unlinkat(directory_fd, name.c_str(), 0);
+  }
+}
+
+}  // namespace veltmora::cmd

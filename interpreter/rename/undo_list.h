@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interpreter/rename/rename_plan.h"
+
+namespace veltmora::cmd {
+
+// The undo list of `plan`: its steps backwards, each one reversed and tagged
+// with the file it moves. Carried out, it takes each step back only where that
+// step was done, so it restores the names however far the run got.
+std::string undo_list_text(const RenamePlan& plan);
+
+// "veltmora.aus" -> "veltmora.und", then "veltmora.u01" ... "veltmora.u99".
+std::vector<std::string> undo_list_names(const std::string& list_path);
+
+struct UndoListWritten {
+  std::string path;     // empty when it could not be written
+  std::string problem;  // why not
+};
+
+// Writes `text` in full under the first of `names` that is free, and makes it
+// durable (the file and its directory flushed) before returning. An existing
+// file is never replaced, and the list never appears half written.
+UndoListWritten write_undo_list(const std::vector<std::string>& names, std::string_view text);
+
+// Removes what a run killed while it wrote its undo list left in the list's
+// directory: the side files, which no other run there can be writing while
+// this one holds the directory's lock.
+void remove_side_files(int directory_fd);
+
+}  // namespace veltmora::cmd

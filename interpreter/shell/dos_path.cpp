@@ -1,0 +1,69 @@
+#include "interpreter/shell/dos_path.h"
+
+#include <sys/stat.h>
+
+#include "common/names/ascii_case.h"
+
+namespace veltmora::cmd {
+
+bool is_dos_path(std::string_view name) {
+  return name.find('\\') != std::string_view::npos ||
+         (name.size() >= 2 && name[1] == ':' &&
+          platform::is_ascii_letter(static_cast<unsigned char>(name[0])));
+}
+
+bool names_an_entry(const DosPath& path) {
+  return !path.ends_in_separator && !path.parts.empty() && path.parts.back() != "." &&
+         path.parts.back() != "..";
+}
+
+std::optional<DosPath> split_dos_path(std::string_view text) {
+  const auto first = static_cast<unsigned char>(text.empty() ? '\0' : text[0]);
+  if (text.size() >= 2 && text[1] == ':' && platform::is_ascii_letter(first)) {
+    if (platform::fold_upper(first) != 'C') return std::nullopt;
+    text.remove_prefix(2);
+  }
+  DosPath path;
+  path.absolute = text.starts_with('\\');
+  path.ends_in_separator = text.empty() || text.ends_with('\\');
+  std::size_t begin = 0;
+  while (begin <= text.size()) {
+    std::size_t end = text.find('\\', begin);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > begin) path.parts.emplace_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return path;
+}
+
+std::string dos_display_path(const std::string& linux_path) {
+  std::string shown = "C:";
+  for (const char c : linux_path) shown += c == '/' ? '\\' : c;
+  if (shown.size() == 2) shown += '\\';
+  return shown;
+}
+
+bool is_directory(const std::string& linux_path) {
+  struct stat info {};
+  return ::stat(linux_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::string> resolve_directory(std::string start,
+                                             const std::vector<std::string>& parts,
+                                             std::size_t count) {
+  std::string current = std::move(start);
+  for (std::size_t i = 0; i < count && i < parts.size(); ++i) {
+    if (parts[i] == ".") continue;
+    if (parts[i] == "..") {
+      current = parent_linux_path(current);
+      continue;
+    }
+    const auto spelling = find_spelling(current, parts[i]);
+    if (!spelling) return std::nullopt;
+    current = join_linux_path(current, *spelling);
+    if (!is_directory(current)) return std::nullopt;
+  }
+  return current;
+}
+
+}  // namespace veltmora::cmd
