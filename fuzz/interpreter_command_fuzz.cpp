@@ -124,8 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  if (!command.refused())
-    run_dir(find_dir_roots(command.patterns, sandbox), command.options, nullptr);
+  if (!command.refused()) run_dir(find_dir_roots(command.patterns, sandbox), command.options);
 
   auto after = snapshot();
   after.erase(target);

@@ -2,7 +2,6 @@
 // command with output redirection, renames (one, or a whole list), or a list
 // of program lines, and nothing else; it never runs a shell, and starts no
 // program but those that a command list's lines name.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,13 +12,11 @@
 #include <string>
 
 #include "common/names/ascii_case.h"
-#include "common/names/case_blind_lookup.h"
 #include "common/names/locale_charset.h"
+#include "common/posix/open_file_limit.h"
 #include "interpreter/dir/command_line.h"
-#include "interpreter/dir/dir_command.h"
+#include "interpreter/dir/dir_invocation.h"
 #include "interpreter/dir/exit_codes.h"
-#include "interpreter/dir/listing_format.h"
-#include "interpreter/dir/redirection.h"
 #include "interpreter/edit/edit_flow.h"
 #include "interpreter/lists/list_exit.h"
 #include "interpreter/lists/list_file.h"
@@ -155,80 +152,13 @@ int run(int argc, char** argv) {
     say("Aktuelles Verzeichnis nicht lesbar");
     return exit_code::output_failed;
   }
-
-  // The target comes first, even for a refused command, so that no stale
-  // listing survives and a fresh one can list its own file. The roots may be
-  // found before it exists: a new file is no directory.
-  std::optional<TargetPlace> place;
-  if (parsed.redirection) {
-    auto placed = place_redirection(*parsed.redirection, *cwd);
-    if (const auto* failure = std::get_if<RedirectionFailure>(&placed)) {
-      say(failure->message);
-      return exit_code::output_failed;
-    }
-    place = std::get<TargetPlace>(std::move(placed));
-  }
-  DirRoots roots;
-  if (!parsed.refused()) roots = find_dir_roots(parsed.patterns, *cwd);
-
-  int out_fd = STDOUT_FILENO;
-  std::optional<RedirectionFailure> target_failure;
-  const auto open_target = [&](const std::string& spelling) {
-    auto opened = open_redirection(*parsed.redirection, *place, spelling);
-    if (auto* failure = std::get_if<RedirectionFailure>(&opened))
-      target_failure = std::move(*failure);
-    else
-      out_fd = std::get<int>(opened);
-    return !target_failure;
-  };
-  // When the listing reads the target's directory first anyway, that read
-  // finds the target's other spellings (a refused command has no roots).
-  std::optional<TargetWatch> watch;
-  if (place && can_watch(roots.roots, parsed.options, place->directory, place->name) &&
-      !platform::find_plain_spelling(place->directory, place->name)) {
-    watch = TargetWatch{place->name, [&](const std::optional<std::string>& seen) {
-                          const std::string spelling = seen.value_or(place->new_spelling());
-                          return open_target(spelling) ? std::optional(spelling) : std::nullopt;
-                        }};
-  } else if (place) {
-    open_target(find_target_spelling(*place));
-  }
-  if (target_failure) {
-    say(target_failure->message);
-    return exit_code::output_failed;
-  }
-  if (parsed.refused()) {
-    say(parsed.message);
-    return exit_code::refused;
-  }
-
-  const DirOutcome outcome = run_dir(std::move(roots), parsed.options, watch ? &*watch : nullptr);
-  if (target_failure) {
-    say(target_failure->message);
-    return exit_code::output_failed;
-  }
-  for (const std::string& message : outcome.messages) say(message);
-  // On a terminal a name must not move the cursor; a file gets the bytes.
-  const ListingTarget target{out_fd, ::isatty(out_fd) == 1, platform::locale_charset() == "UTF-8"};
-  if (!write_listing(target, outcome.listing, parsed.options)) {
-    say("Schreibfehler in der Ausgabe");
-    return exit_code::output_failed;
-  }
-  if (out_fd != STDOUT_FILENO && ::close(out_fd) != 0) {
-    say("Schreibfehler in der Ausgabe");
-    return exit_code::output_failed;
-  }
-  return outcome.exit_code;
+  return run_dir_command(parsed, *cwd);
 }
 
 int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a killed process
   // The walk holds one descriptor for each level of a deep tree.
-  rlimit files{};
-  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-    files.rlim_cur = files.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &files);
-  }
+  platform::raise_open_file_limit();
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

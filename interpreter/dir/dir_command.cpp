@@ -67,15 +67,14 @@ DirRoots find_dir_roots(const std::vector<std::string>& patterns, const std::str
   return found;
 }
 
-DirOutcome run_dir(DirRoots roots, const DirOptions& options, const TargetWatch* watch) {
+DirOutcome run_dir(DirRoots roots, const DirOptions& options) {
   DirOutcome outcome;
   if (roots.refusal) {
     outcome.messages.push_back(std::move(*roots.refusal));
     outcome.exit_code = exit_code::refused;
     return outcome;
   }
-  Collected collected = collect_listing(std::move(roots.roots), options, watch);
-  if (collected.stopped) return outcome;  // the target's failure is all that is reported
+  Collected collected = collect_listing(std::move(roots.roots), options);
   Listing& listing = collected.listing;
   if (options.order && !options.recursive) {
     if (options.bare) {

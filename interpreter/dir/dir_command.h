@@ -26,8 +26,7 @@ struct DirRoots {
 // Finds the directories of the patterns (DOS paths) relative to `cwd`.
 DirRoots find_dir_roots(const std::vector<std::string>& patterns, const std::string& cwd);
 
-// Carries out dir over the roots, with the target's watch when there is one
-// (see collect_listing).
-DirOutcome run_dir(DirRoots roots, const DirOptions& options, const TargetWatch* watch);
+// Carries out dir over the roots.
+DirOutcome run_dir(DirRoots roots, const DirOptions& options);
 
 }  // namespace veltmora::cmd

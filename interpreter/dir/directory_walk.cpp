@@ -118,9 +118,8 @@ bool tree_order(const std::string& a, const std::string& b) {
 
 class Walker {
  public:
-  Walker(const DirOptions& options, const TargetWatch* watch, Collected& out)
+  Walker(const DirOptions& options, Collected& out)
       : options_(options),
-        watch_(watch),
         out_(out),
         hides_hidden_(hides_hidden(options)),
         stat_for_filter_(asks_read_only(options)),
@@ -133,7 +132,6 @@ class Walker {
         for (const NamePattern& pattern : root.patterns) patterns.push_back(&pattern);
         visit(AT_FDCWD, root.linux_path.c_str(), root.linux_path, dos_display_path(root.linux_path),
               patterns);
-        if (out_.stopped) return;
       }
       return;
     }
@@ -159,7 +157,6 @@ class Walker {
   // linux_path names the directory for the roots' bookkeeping only.
   void visit(int parent_fd, const char* name, const std::string& linux_path,
              const std::string& dos_path, std::vector<const NamePattern*> patterns) {
-    const TargetWatch* watch = std::exchange(watch_, nullptr);  // the first root's
     if (const auto own = pending_.find(linux_path); own != pending_.end()) {
       for (const NamePattern& pattern : *own->second) patterns.push_back(&pattern);
       pending_.erase(own);
@@ -180,67 +177,20 @@ class Walker {
       if (reading >= 0) ::close(reading);
       if (dir_fd >= 0) ::close(dir_fd);
       warn(error == EACCES ? error_text(EACCES) : "Verzeichnis nicht lesbar", dos_path);
-      if (watch && !watch->open(std::nullopt)) out_.stopped = true;
       return;
     }
     Listing& listing = out_.listing;
-    const auto directory_index = static_cast<std::uint32_t>(listing.directories.size());
+    const Place place{dir_fd, static_cast<std::uint32_t>(listing.directories.size()), dos_path,
+                      patterns};
     listing.directories.push_back(dos_path);
     const std::size_t first = listing.entries.size();
     std::vector<std::string> subdirectories;
-
-    // One entry as read; `c_name` ends in a NUL.
-    const auto list = [&](const char* c_name, unsigned char type) {
-      const std::string_view entry_name = c_name;
-      const bool matched =
-          std::any_of(patterns.begin(), patterns.end(),
-                      [&](const NamePattern* pattern) { return matches(*pattern, entry_name); });
-      if (!matched && !options_.recursive) return;
-      EntryFacts facts = examine(dir_fd, c_name, type);
-      const bool hidden = entry_name.starts_with('.');
-      bool reported = false;
-      if (options_.recursive && facts.kind == EntryKind::directory && !facts.symlink &&
-          !(hidden && hides_hidden_)) {
-        if (const char* reason = unlistable(entry_name)) {
-          warn(reason, join_dos(dos_path, entry_name));
-          reported = true;
-        } else {
-          subdirectories.emplace_back(entry_name);
-        }
-      }
-      if (!matched) return;
-      if (stat_for_filter_) facts.stat_at(dir_fd, c_name);
-      if (!passes(facts, hidden)) return;
-      if (const char* reason = unlistable(entry_name)) {
-        if (!reported) warn(reason, join_dos(dos_path, entry_name));
-        return;
-      }
-      if (stat_for_output_) facts.stat_at(dir_fd, c_name);
-      add_entry(entry_name, directory_index, facts);
-    };
-    // Names that may be the watched target's; they are looked at once it is
-    // open, since the opening may truncate one of them or create one.
-    std::vector<std::string> spellings;
     while (const dirent* entry = ::readdir(dir)) {
       const std::string_view entry_name = entry->d_name;
       if (entry_name == "." || entry_name == "..") continue;
-      if (watch && platform::equal_folded(entry_name, watch->name)) {
-        spellings.emplace_back(entry_name);
-        continue;
-      }
-      list(entry->d_name, entry->d_type);
+      list(place, entry->d_name, entry->d_type, subdirectories);
     }
     ::closedir(dir);
-    if (watch) {
-      const auto first_spelling = std::min_element(spellings.begin(), spellings.end());
-      const auto opened = watch->open(
-          first_spelling == spellings.end() ? std::nullopt : std::optional(*first_spelling));
-      if (opened) {
-        if (first_spelling == spellings.end()) spellings.push_back(*opened);
-        for (const std::string& spelling : spellings) list(spelling.c_str(), DT_UNKNOWN);
-      }
-      out_.stopped = !opened;
-    }
 
     if (options_.recursive) {
       if (options_.order) sort_entries(listing, first, listing.entries.size(), *options_.order);
@@ -251,6 +201,46 @@ class Walker {
               join_dos(dos_path, subdirectory), patterns);
     }
     ::close(dir_fd);
+  }
+
+  // The directory being read.
+  struct Place {
+    int fd;
+    std::uint32_t index;  // in the listing's directories
+    const std::string& dos_path;
+    const std::vector<const NamePattern*>& patterns;
+  };
+
+  // One entry as read; `c_name` ends in a NUL. A subdirectory that the walk
+  // goes into is added to `subdirectories`.
+  void list(const Place& place, const char* c_name, unsigned char type,
+            std::vector<std::string>& subdirectories) {
+    const std::string_view entry_name = c_name;
+    const bool matched =
+        std::any_of(place.patterns.begin(), place.patterns.end(),
+                    [&](const NamePattern* pattern) { return matches(*pattern, entry_name); });
+    if (!matched && !options_.recursive) return;
+    EntryFacts facts = examine(place.fd, c_name, type);
+    const bool hidden = entry_name.starts_with('.');
+    bool reported = false;
+    if (options_.recursive && facts.kind == EntryKind::directory && !facts.symlink &&
+        !(hidden && hides_hidden_)) {
+      if (const char* reason = unlistable(entry_name)) {
+        warn(reason, join_dos(place.dos_path, entry_name));
+        reported = true;
+      } else {
+        subdirectories.emplace_back(entry_name);
+      }
+    }
+    if (!matched) return;
+    if (stat_for_filter_) facts.stat_at(place.fd, c_name);
+    if (!passes(facts, hidden)) return;
+    if (const char* reason = unlistable(entry_name)) {
+      if (!reported) warn(reason, join_dos(place.dos_path, entry_name));
+      return;
+    }
+    if (stat_for_output_) facts.stat_at(place.fd, c_name);
+    add_entry(entry_name, place.index, facts);
   }
 
   static std::string join_dos(const std::string& dos_path, std::string_view name) {
@@ -288,7 +278,6 @@ class Walker {
   }
 
   const DirOptions& options_;
-  const TargetWatch* watch_;
   Collected& out_;
   const bool hides_hidden_;
   const bool stat_for_filter_;
@@ -298,16 +287,9 @@ class Walker {
 
 }  // namespace
 
-bool can_watch(const std::vector<Root>& roots, const DirOptions& options,
-               const std::string& directory, std::string_view name) {
-  return options.order && !options.recursive && !roots.empty() &&
-         roots.front().linux_path == directory && unlistable(name) == nullptr;
-}
-
-Collected collect_listing(std::vector<Root> roots, const DirOptions& options,
-                          const TargetWatch* watch) {
+Collected collect_listing(std::vector<Root> roots, const DirOptions& options) {
   Collected out;
-  Walker(options, watch, out).run(std::move(roots));
+  Walker(options, out).run(std::move(roots));
   return out;
 }
 

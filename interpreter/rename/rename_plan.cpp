@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 
 #include "common/names/ascii_case.h"
 #include "common/posix/directory_flock.h"
+#include "common/posix/open_file_limit.h"
 #include "interpreter/rename/directory_snapshot.h"
 #include "interpreter/shell/dos_path.h"
 #include "interpreter/shell/error_text.h"
@@ -558,11 +558,7 @@ class Checker {
 RenamePlan check_rename_plan(const RenameList& list, const ListTree& tree) {
   // Each directory stays open for the run; a list from a large /s listing
   // names many of them.
-  rlimit files{};
-  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-    files.rlim_cur = files.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &files);
-  }
+  platform::raise_open_file_limit();
   return Checker(list, tree).run();
 }
 
