@@ -12,9 +12,9 @@
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/report_text.h"
 #include "tests/support/temp_directory.h"
 
@@ -115,12 +115,8 @@ TEST(BinaryCommandEndBundled, AReadOnlyListingFromAnEarlierRunIsNeverReadAgain) 
 }
 
 bool wait_for_file(const TempDirectory& directory, const std::string& name) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!directory.exists(name)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return test_support::poll_until([&] { return directory.exists(name); },
+                                  std::chrono::seconds(20));
 }
 
 struct HangCase {

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/held_still.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/process_state.h"
 #include "tests/support/report_text.h"
 #include "tests/support/temp_directory.h"
@@ -108,16 +108,17 @@ class BinaryTerminal : public ::testing::Test {
     EXPECT_EQ(failure, "");
     if (!failure.empty()) return false;
     EXPECT_TRUE(pane.wait_for_text(version_line));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const long long read = test_support::bytes_read_by(pid);
-      if (!test_support::wait_for_sleeps(pid, test_support::sleeps_of(pid), 20)) return false;
-      if (test_support::bytes_read_by(pid) == read) {
-        held_at_ = read;
-        return true;
-      }
-    }
-    return false;
+    bool ended = false;
+    const bool held = test_support::poll_until(
+        [&] {
+          const long long read = test_support::bytes_read_by(pid);
+          ended = !test_support::wait_for_sleeps(pid, test_support::sleeps_of(pid), 20);
+          if (ended || test_support::bytes_read_by(pid) != read) return ended;
+          held_at_ = read;
+          return true;
+        },
+        std::chrono::seconds(60));
+    return held && !ended;
   }
 
   // A key read raw, without Enter, ends the pause: the program reads on.
@@ -159,10 +160,8 @@ class BinaryTerminal : public ::testing::Test {
   }
 
   bool wait_for_content(const std::string& name) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (directory_.read(name).empty() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return !directory_.read(name).empty();
+    return test_support::poll_until([&] { return !directory_.read(name).empty(); },
+                                    std::chrono::seconds(10));
   }
 
   // The given back terminal: the whole screen as scroll region, cursor shown.
@@ -379,13 +378,13 @@ TEST_P(BinaryStop, GivesTheTerminalBackAndFgDrawsTheScreenAgain) {
 
   pane.run("fg");
   ASSERT_TRUE(pane.wait_for_text(version_line));
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  std::vector<std::string> rows = pane.rows();
-  while ((rows[0] != "VELTMORA - Rename Liste erzeugen." || !rows[5].empty()) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    rows = pane.rows();
-  }
+  std::vector<std::string> rows;
+  test_support::poll_until(
+      [&] {
+        rows = pane.rows();
+        return rows[0] == "VELTMORA - Rename Liste erzeugen." && rows[5].empty();
+      },
+      std::chrono::seconds(10));
   EXPECT_EQ(rows[0], "VELTMORA - Rename Liste erzeugen.");
   EXPECT_EQ(rows[1], version_line);
   for (size_t r = 3; r < rows.size(); ++r) EXPECT_EQ(rows[r], "") << "row " << r;
@@ -442,14 +441,14 @@ TEST_F(BinaryTerminal, AResizeDuringARunDrawsTheScreenAgain) {
   start_long_run(pane, "", false);
   ASSERT_TRUE(wait_until_held(pane, false));
   pane.resize(70, 15);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  std::vector<std::string> rows = pane.rows();
-  while (
-      (rows.size() != 15 || rows[0] != "VELTMORA - Rename Liste erzeugen." || !rows[4].empty()) &&
-      std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    rows = pane.rows();
-  }
+  std::vector<std::string> rows;
+  test_support::poll_until(
+      [&] {
+        rows = pane.rows();
+        return rows.size() == 15 && rows[0] == "VELTMORA - Rename Liste erzeugen." &&
+               rows[4].empty();
+      },
+      std::chrono::seconds(10));
   ASSERT_EQ(rows.size(), 15u);
   EXPECT_EQ(rows[0], "VELTMORA - Rename Liste erzeugen.");
   EXPECT_EQ(rows[1], version_line);

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/process_state.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
@@ -50,12 +50,8 @@ class ProbeInTerminal : public ::testing::Test {
   }
 
   bool pane_wait_for_file(const std::string& name) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (directory_.exists(name)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return test_support::poll_until([&] { return directory_.exists(name); },
+                                    std::chrono::seconds(60));
   }
 
   pid_t probe_pid() { return number_in(directory_, "pid"); }
@@ -64,13 +60,15 @@ class ProbeInTerminal : public ::testing::Test {
   // over without a line more. A running loop writes a line at every sleep.
   bool held_by_pause() {
     const pid_t pid = probe_pid();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const int count = number_in(directory_, "count");
-      if (!test_support::wait_for_sleeps(pid, test_support::sleeps_of(pid), 20)) return false;
-      if (number_in(directory_, "count") == count) return true;
-    }
-    return false;
+    bool ended = false;
+    const bool held = test_support::poll_until(
+        [&] {
+          const int count = number_in(directory_, "count");
+          ended = !test_support::wait_for_sleeps(pid, test_support::sleeps_of(pid), 20);
+          return ended || number_in(directory_, "count") == count;
+        },
+        std::chrono::seconds(60));
+    return held && !ended;
   }
 
   TempDirectory directory_;
@@ -114,10 +112,8 @@ TEST_F(ProbeInTerminal, TheInterruptKeyEndsTheRunWithUnterbrochenAtTheCursor) {
   const long long read_before = test_support::bytes_read_by(pid);
   pane.send_keys("C-c");
   pane.send_keys("C-s");
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (test_support::bytes_read_by(pid) < read_before + 2 &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  test_support::poll_until([&] { return test_support::bytes_read_by(pid) >= read_before + 2; },
+                           std::chrono::seconds(60));
   EXPECT_TRUE(test_support::wait_for_sleeps(pid, test_support::sleeps_of(pid), 5));
   EXPECT_TRUE(test_support::is_running(pid));
   EXPECT_FALSE(directory_.exists("ended"));
@@ -174,10 +170,9 @@ TEST_F(ProbeInTerminal, CtrlPEchoesTheConsoleToThePrinter) {
   start(pane, "loop", "VELTMORA_PRINTER=" + directory_.file("printer"));
   ASSERT_TRUE(pane.wait_for_text("Zeile 2"));
   pane.send_keys("C-p");
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (directory_.read("printer").find("Zeile") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  test_support::poll_until(
+      [&] { return directory_.read("printer").find("Zeile") != std::string::npos; },
+      std::chrono::seconds(60));
   pane.send_keys("C-c");
   ASSERT_TRUE(pane.wait_for_text(prompt));
   pane.send_keys("x");

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "platform/host/keyboard_reader.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/process_state.h"
 
 namespace test_support {
@@ -29,13 +29,16 @@ char state_of(pid_t pid) {
 // Watches the program, without holding it, until it has read more than
 // `from` bytes. Returns what went wrong, empty once it has.
 std::string wait_past(pid_t pid, long long from) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (bytes_read_by(pid) <= from) {
-    if (!is_running(pid)) return "the program ended first";
-    if (std::chrono::steady_clock::now() > deadline) return "the program did not get going";
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return "";
+  bool ended = false;
+  const bool past = poll_until(
+      [&] {
+        if (bytes_read_by(pid) > from) return true;
+        ended = !is_running(pid);
+        return ended;
+      },
+      std::chrono::seconds(60));
+  if (ended) return "the program ended first";
+  return past ? "" : "the program did not get going";
 }
 
 }  // namespace
@@ -43,13 +46,14 @@ std::string wait_past(pid_t pid, long long from) {
 HeldStill::HeldStill(pid_t pid) : pid_(pid) {
   if (::kill(pid_, SIGSTOP) != 0) return;
   // Stopping is asynchronous: wait until every thread stands still.
-  for (;;) {
-    char state = state_of(pid_);
-    if (state == 'T' || state == 't') break;
-    if (state == 'Z' || state == 'X' || state == '?') return;
-    sched_yield();
-  }
-  stopped_ = true;
+  char state = '?';
+  poll_until(
+      [&] {
+        state = state_of(pid_);
+        return state == 'T' || state == 't' || state == 'Z' || state == 'X' || state == '?';
+      },
+      std::chrono::seconds(60));
+  stopped_ = state == 'T' || state == 't';
 }
 
 HeldStill::~HeldStill() { ::kill(pid_, SIGCONT); }
@@ -77,7 +81,6 @@ MainThreadHeld::~MainThreadHeld() {
 std::string key_between(pid_t pid, long long from, long long until,
                         const std::function<void()>& press) {
   if (std::string failure = wait_past(pid, from); !failure.empty()) return failure;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   MainThreadHeld held(pid);
   if (!held.held()) return "the program ended first, or cannot be traced";
   if (bytes_read_by(pid) >= until)
@@ -87,11 +90,10 @@ std::string key_between(pid_t pid, long long from, long long until,
   const long long before = bytes_read_by_thread(pid, platform::host::keyboard_reader_thread_name);
   if (before < 0) return "the program has no key reader";
   press();
-  while (bytes_read_by_thread(pid, platform::host::keyboard_reader_thread_name) == before) {
-    if (std::chrono::steady_clock::now() > deadline) return "the key reader never read the key";
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return "";
+  const auto key_read = [&] {
+    return bytes_read_by_thread(pid, platform::host::keyboard_reader_thread_name) != before;
+  };
+  return poll_until(key_read, std::chrono::seconds(60)) ? "" : "the key reader never read the key";
 }
 
 std::string act_mid_input(pid_t pid, long long input, const std::function<void()>& act) {
@@ -113,13 +115,16 @@ std::string act_between(pid_t pid, long long from, long long until,
 std::string pause_mid_input(pid_t pid, long long input, const std::function<void()>& press_pause) {
   std::string failure = act_between(pid, 256 * 1024, input / 8 * 7, press_pause);
   if (!failure.empty()) return failure;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const long long read = bytes_read_by(pid);
-    if (!wait_for_sleeps(pid, sleeps_of(pid), 20)) return "the program ended first";
-    if (bytes_read_by(pid) == read) return "";
-  }
-  return "the pause did not hold the program";
+  bool ended = false;
+  const bool held = poll_until(
+      [&] {
+        const long long read = bytes_read_by(pid);
+        ended = !wait_for_sleeps(pid, sleeps_of(pid), 20);
+        return ended || bytes_read_by(pid) == read;
+      },
+      std::chrono::seconds(60));
+  if (ended) return "the program ended first";
+  return held ? "" : "the pause did not hold the program";
 }
 
 }  // namespace test_support

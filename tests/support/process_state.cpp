@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+
+#include "tests/support/poll_until.h"
 
 namespace test_support {
 
@@ -55,14 +56,15 @@ long long sleeps_of(pid_t pid) {
 }
 
 bool wait_for_sleeps(pid_t pid, long long since, long long more, std::chrono::seconds ceiling) {
-  auto deadline = std::chrono::steady_clock::now() + ceiling;
-  for (;;) {
-    long long now = sleeps_of(pid);
-    if (now < 0 || !is_running(pid)) return false;
-    if (now >= since + more) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  bool ended = false;
+  const bool slept = poll_until(
+      [&] {
+        const long long now = sleeps_of(pid);
+        ended = now < 0 || !is_running(pid);
+        return ended || now >= since + more;
+      },
+      ceiling);
+  return slept && !ended;
 }
 
 }  // namespace test_support

@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
+
+#include "tests/support/poll_until.h"
 
 namespace test_support {
 
@@ -70,45 +71,36 @@ void TmuxPane::resize(int columns, int rows) {
 }
 
 bool TmuxPane::wait_for_file(const std::string& path, int timeout_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (::access(path.c_str(), F_OK) == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
+  return poll_until([&] { return ::access(path.c_str(), F_OK) == 0; },
+                    std::chrono::milliseconds(timeout_ms));
 }
 
 bool TmuxPane::wait_for_text(const std::string& text, int timeout_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& row : rows())
-      if (row.find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return poll_until(
+      [&] {
+        const std::vector<std::string> lines = rows();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& row) {
+          return row.find(text) != std::string::npos;
+        });
+      },
+      std::chrono::milliseconds(timeout_ms));
 }
 
 bool TmuxPane::wait_for_value(const std::string& name, const std::string& expected,
                               int timeout_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (pane_value(name) == expected) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return poll_until([&] { return pane_value(name) == expected; },
+                    std::chrono::milliseconds(timeout_ms));
 }
 
 bool TmuxPane::wait_for_prompt(int timeout_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const std::vector<std::string> lines = rows();
-    const int row = cursor_row();
-    if (row >= 0 && row < static_cast<int>(lines.size()) && lines[row] == "$" &&
-        cursor_column() == 2)
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return poll_until(
+      [&] {
+        const std::vector<std::string> lines = rows();
+        const int row = cursor_row();
+        return row >= 0 && row < static_cast<int>(lines.size()) && lines[row] == "$" &&
+               cursor_column() == 2;
+      },
+      std::chrono::milliseconds(timeout_ms));
 }
 
 std::vector<std::string> TmuxPane::rows() {

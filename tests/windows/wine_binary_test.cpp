@@ -6,8 +6,8 @@
 #include <chrono>
 #include <ostream>
 #include <string>
-#include <thread>
 
+#include "tests/support/poll_until.h"
 #include "tests/windows/windows_child.h"
 
 namespace {
@@ -193,12 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EndCase>& param_info) { return param_info.param.name; });
 
 bool wait_for_file(const TempDirectory& tree, const std::wstring& name) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!tree.exists(name)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return test_support::poll_until([&] { return tree.exists(name); }, std::chrono::seconds(60));
 }
 
 // One run at a time in a directory: while a first run's cmd waits for a line

@@ -12,9 +12,9 @@
 #include <chrono>
 #include <csignal>
 #include <set>
-#include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/process_state.h"
 #include "tests/support/report_text.h"
 #include "tests/support/temp_directory.h"
@@ -48,12 +48,8 @@ void write_program(const TempDirectory& dir, const std::string& name, const std:
 
 // Waits for a file that a program makes once it runs; false after a minute.
 bool wait_for_file(const std::string& path) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (::access(path.c_str(), F_OK) != 0) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return test_support::poll_until([&] { return ::access(path.c_str(), F_OK) == 0; },
+                                  std::chrono::minutes(1));
 }
 
 TEST(CommandList, NamesReachTheProgramByteForByte) {

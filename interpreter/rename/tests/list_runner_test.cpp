@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -16,6 +17,7 @@
 #include "interpreter/tests/support/run_interpreter.h"
 #include "tests/support/child_process.h"
 #include "tests/support/held_still.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/report_text.h"
 #include "tests/support/temp_directory.h"
 
@@ -228,7 +230,9 @@ TEST(OneRunner, ASecondRunnerOrTheProgramInTheDirectoryEndsAtOnce) {
   first_run.directory = dir.path();
   StartedChild first(VELTMORA_CMD_PATH, first_run);
   // Its undo list is written after its check, while it holds the lock.
-  while (!dir.exists("veltmora.und") && ::kill(first.pid(), 0) == 0) ::usleep(1000);
+  ASSERT_TRUE(test_support::poll_until(
+      [&] { return dir.exists("veltmora.und") || ::kill(first.pid(), 0) != 0; },
+      std::chrono::minutes(1)));
   {
     const HeldStill held(first.pid());
     if (!held.stopped() || dir.exists("g19999")) GTEST_SKIP() << "the first run ended too soon";
