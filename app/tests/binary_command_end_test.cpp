@@ -115,8 +115,7 @@ TEST(BinaryCommandEndBundled, AReadOnlyListingFromAnEarlierRunIsNeverReadAgain) 
 }
 
 bool wait_for_file(const TempDirectory& directory, const std::string& name) {
-  return test_support::poll_until([&] { return directory.exists(name); },
-                                  std::chrono::seconds(20));
+  return test_support::poll_until([&] { return directory.exists(name); }, std::chrono::seconds(20));
 }
 
 struct HangCase {

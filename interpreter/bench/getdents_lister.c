@@ -5,19 +5,11 @@
  *   veltmora-lister-minimal OUTPUT
  */
 #include <fcntl.h>
-#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-struct linux_dirent64 {
-  uint64_t d_ino;
-  int64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-  char d_name[];
-};
+#include "interpreter/bench/getdents_names.h"
 
 static int by_bytes(const void* a, const void* b) {
   return strcmp(*(char* const*)a, *(char* const*)b);
@@ -32,24 +24,17 @@ int main(int argc, char** argv) {
   char* names = malloc(room);
   size_t* offsets = malloc(slots * sizeof *offsets);
   if (!names || !offsets) return 1;
-  for (;;) {
-    long got = syscall(SYS_getdents64, dir, block, sizeof block);
-    if (got < 0) return 1;
-    if (got == 0) break;
-    for (long at = 0; at < got;) {
-      struct linux_dirent64* entry = (struct linux_dirent64*)(block + at);
-      at += entry->d_reclen;
-      const char* name = entry->d_name;
-      if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
-      size_t length = strlen(name) + 1;
-      if (used + length > room) names = realloc(names, room *= 2);
-      if (count == slots) offsets = realloc(offsets, (slots *= 2) * sizeof *offsets);
-      if (!names || !offsets) return 1;
-      memcpy(names + used, name, length);
-      offsets[count++] = used;
-      used += length;
-    }
+  struct getdents_names listing = {dir, block, sizeof block, 0, 0};
+  for (const char* name; (name = next_name(&listing)) != NULL;) {
+    size_t length = strlen(name) + 1;
+    if (used + length > room) names = realloc(names, room *= 2);
+    if (count == slots) offsets = realloc(offsets, (slots *= 2) * sizeof *offsets);
+    if (!names || !offsets) return 1;
+    memcpy(names + used, name, length);
+    offsets[count++] = used;
+    used += length;
   }
+  if (listing.got < 0) return 1;
   close(dir);
   /* The offsets become pointers in place, now that the block stays put. */
   char** sorted = (char**)offsets;

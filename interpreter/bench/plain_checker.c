@@ -14,16 +14,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-struct linux_dirent64 {
-  uint64_t d_ino;
-  int64_t d_off;
-  unsigned short d_reclen;
-  unsigned char d_type;
-  char d_name[];
-};
+#include "interpreter/bench/getdents_names.h"
 
 enum { on_disk = 1, moved = 2, taken = 4 };
 
@@ -103,22 +96,15 @@ int main(int argc, char** argv) {
   size_t room = 1 << 20, filled = 0;
   names = malloc(room);
   if (!names) return 1;
-  for (;;) {
-    long got = syscall(SYS_getdents64, dir, block, sizeof block);
-    if (got < 0) return 1;
-    if (got == 0) break;
-    for (long at = 0; at < got;) {
-      struct linux_dirent64* entry = (struct linux_dirent64*)(block + at);
-      at += entry->d_reclen;
-      const char* name = entry->d_name;
-      if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
-      size_t length = strlen(name);
-      if (filled + length + 1 > room && !(names = realloc(names, room *= 2))) return 1;
-      memcpy(names + filled, name, length + 1);
-      add(names + filled, length, (uint32_t)filled, 0)->state = on_disk;
-      filled += length + 1;
-    }
+  struct getdents_names listing = {dir, block, sizeof block, 0, 0};
+  for (const char* name; (name = next_name(&listing)) != NULL;) {
+    size_t length = strlen(name);
+    if (filled + length + 1 > room && !(names = realloc(names, room *= 2))) return 1;
+    memcpy(names + filled, name, length + 1);
+    add(names + filled, length, (uint32_t)filled, 0)->state = on_disk;
+    filled += length + 1;
   }
+  if (listing.got < 0) return 1;
   close(dir);
 
   int in = open(argv[1], O_RDONLY);
