@@ -11,12 +11,8 @@
 //
 // VELTMORA in the environment names another build of the program to time.
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,59 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/child_timing.h"
+
 namespace {
 
-struct Timing {
-  double seconds = 0;
-  double processor_seconds = 0;  // user + system
-  long max_rss_kb = 0;
-};
-
-double seconds_of(const timeval& t) {
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-}
-
-Timing run_once(const std::string& directory, const std::vector<std::string>& arguments) {
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    setsid();  // no controlling terminal: the screen stays in memory
-    int null = ::open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    // The listing is there already; the interpreter only makes it its own.
-    setenv("COMSPEC", KEEP_LISTING_PATH, 1);
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  Timing timing;
-  timing.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  timing.processor_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-  timing.max_rss_kb = usage.ru_maxrss;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    std::fprintf(stderr, "%s ended with status %d\n", arguments[0].c_str(), status);
-  return timing;
-}
-
-// The medians of wall and processor time, each of its own, and the peak.
-Timing median_of(std::vector<Timing> all) {
-  Timing median;
-  std::sort(all.begin(), all.end(),
-            [](const Timing& a, const Timing& b) { return a.seconds < b.seconds; });
-  median.seconds = all[all.size() / 2].seconds;
-  std::sort(all.begin(), all.end(), [](const Timing& a, const Timing& b) {
-    return a.processor_seconds < b.processor_seconds;
-  });
-  median.processor_seconds = all[all.size() / 2].processor_seconds;
-  for (const Timing& t : all) median.max_rss_kb = std::max(median.max_rss_kb, t.max_rss_kb);
-  return median;
+// Without a terminal, in the benchmark's locale. The listing is there
+// already; the interpreter only makes it its own.
+bench::ChildRun run_once(const std::string& directory, const std::vector<std::string>& arguments) {
+  const bench::ChildSetup setup{directory, "", "", true, "", KEEP_LISTING_PATH};
+  return bench::run_child(setup, arguments);
 }
 
 // "wall/cpu" of one contender, or of a ratio.
@@ -188,8 +140,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string directory = pattern;
-  const char* other_build = std::getenv("VELTMORA");
-  const std::string program_path = other_build != nullptr ? other_build : VELTMORA_PATH;
+  const std::string program_path = bench::program("VELTMORA", VELTMORA_PATH);
 
   std::printf("in %s, medians of %d runs, each after the lists removed and a sync\n",
               directory.c_str(), runs);
@@ -204,32 +155,30 @@ int main(int argc, char** argv) {
         {program_path}, {LIMIT_PATH}, {LIMIT_PATH, "512"}};
     if (names <= 1000000)
       contenders.push_back({"/usr/bin/perl", "-ne", perl_program, "veltmora.out"});
-    std::vector<std::vector<Timing>> timings(contenders.size());
+    std::vector<bench::Contender> timings;
+    for (const std::vector<std::string>& contender : contenders)
+      timings.push_back({contender[0], {}, {}, 0});
     std::vector<uint64_t> lists(contenders.size());
     for (int run = 0; run < runs; ++run) {
       for (size_t c = 0; c < contenders.size(); ++c) {
         settle(directory);
-        timings[c].push_back(run_once(directory, contenders[c]));
+        timings[c].add(run_once(directory, contenders[c]));
         if (run == 0) lists[c] = lists_checksum(directory);
       }
     }
     settle(directory);
-    std::vector<Timing> medians;
-    for (const std::vector<Timing>& t : timings) medians.push_back(median_of(t));
-    medians.resize(4);  // perl left out: shown as zero
-    const Timing& program = medians[0];
+    timings.resize(4);  // perl left out: shown as zero
+    const bench::Contender& program = timings[0];
     std::string times, ratios, peaks;
-    for (const Timing& m : medians) {
-      times += pair(m.seconds, m.processor_seconds, " %6.3f/%-6.3f");
+    for (const bench::Contender& m : timings) {
+      times += pair(m.wall(), m.cpu(), " %6.3f/%-6.3f");
       peaks += ' ';
       peaks += std::to_string(m.max_rss_kb);
     }
-    for (size_t c = 1; c < medians.size(); ++c)
-      ratios +=
-          medians[c].seconds > 0
-              ? pair(program.seconds / medians[c].seconds,
-                     program.processor_seconds / medians[c].processor_seconds, " %5.2f/%-5.2f")
-              : std::string("           ");
+    for (size_t c = 1; c < timings.size(); ++c)
+      ratios += timings[c].wall() > 0 ? pair(program.wall() / timings[c].wall(),
+                                             program.cpu() / timings[c].cpu(), " %5.2f/%-5.2f")
+                                      : std::string("           ");
     std::printf("%9d%s  %s  %s\n", names, times.c_str(), ratios.c_str(), peaks.c_str());
     if (lists[0] != lists[1] || (lists.size() > 3 && lists[0] != lists[3]))
       std::printf("%9s the lists differ between the contenders\n", "");

@@ -7,20 +7,20 @@
 // program's over the hello-world.
 //
 //   veltmora-bench-startup [runs=300]
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/child_timing.h"
+
 namespace {
+
+using bench::median;
 
 struct Contender {
   const char* label;
@@ -33,53 +33,18 @@ struct Times {
   double processor = 0;
 };
 
-double seconds_of(const timeval& t) {
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-}
-
-// The children's processor time so far, of every generation that was waited for.
-double children_processor_time() {
-  rusage usage{};
-  ::getrusage(RUSAGE_CHILDREN, &usage);
-  return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-}
-
+// Without a terminal, in the benchmark's locale.
 Times run_once(const std::string& directory, const Contender& contender) {
-  const double processor_before = children_processor_time();
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(directory.c_str()) != 0) _exit(127);
-    ::setsid();  // no controlling terminal: the screen stays in memory
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    if (contender.comspec != nullptr)
-      ::setenv("COMSPEC", contender.comspec, 1);
-    else
-      ::unsetenv("COMSPEC");
-    std::vector<char*> argv;
-    for (const std::string& a : contender.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127)
-    std::fprintf(stderr, "%s did not run (status %d)\n", contender.arguments[0].c_str(), status);
+  const bench::ChildSetup setup{
+      directory, "", "", true, "", contender.comspec != nullptr ? contender.comspec : ""};
+  const bench::ChildRun run = bench::run_child(setup, contender.arguments);
+  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) >= 125)
+    std::fprintf(stderr, "%s did not run (status %d)\n", contender.arguments[0].c_str(),
+                 run.status);
   // The listing the interpreter left would make the next run's lists.
   std::filesystem::remove_all(directory);
   std::filesystem::create_directory(directory);
-  Times times;
-  times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  times.processor = children_processor_time() - processor_before;
-  return times;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return {run.seconds, run.cpu_seconds};
 }
 
 }  // namespace

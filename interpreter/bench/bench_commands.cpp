@@ -9,59 +9,30 @@
 //   veltmora-cmd-command-bench [lines=10000] [runs=5] [long_list=1000000]
 //
 // Run it under `taskset -c 0` and `taskset -c 0,1` for one and two processors.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/child_timing.h"
+
 namespace {
 
-struct Took {
-  double wall = 0;       // seconds
-  double processor = 0;  // seconds, user and system, of the process and what it waited for
-  long peak_kilobytes = 0;
-};
+using bench::ChildRun;
+using bench::median;
 
-double seconds(const timeval& time) {
-  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-}
-
-Took run_child(const std::string& directory, const std::string& input,
-               std::vector<std::string> argv_text) {
-  std::vector<char*> argv;
-  for (std::string& text : argv_text) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int in = ::open(input.c_str(), O_RDONLY);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (in < 0 || null < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::dup2(in, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  Took took;
-  took.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  took.processor = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  took.peak_kilobytes = usage.ru_maxrss;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed with status %d\n", argv_text[0].c_str(), status);
+// In the locale and the environment of the benchmark, standard output
+// /dev/null; the benchmark ends when a run fails.
+ChildRun run_child(const std::string& directory, const std::string& input,
+                   const std::vector<std::string>& argv_text) {
+  const bench::ChildSetup setup{directory, "", "", false, "", "", input};
+  const ChildRun run = bench::run_child(setup, argv_text);
+  if (run.status != 0) {
+    std::fprintf(stderr, "%s failed with status %d\n", argv_text[0].c_str(), run.status);
     std::exit(1);
   }
-  return took;
+  return run;
 }
 
 void write_file(const std::string& path, const std::string& bytes) {
@@ -83,21 +54,16 @@ std::string photo_name(long number) {
   return name;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void compare(const char* title, const std::vector<Took>& ours, const std::vector<Took>& theirs,
-             const char* our_name, const char* their_name) {
+void compare(const char* title, const std::vector<ChildRun>& ours,
+             const std::vector<ChildRun>& theirs, const char* our_name, const char* their_name) {
   std::vector<double> our_wall, our_processor, their_wall, their_processor;
-  for (const Took& took : ours) {
-    our_wall.push_back(took.wall);
-    our_processor.push_back(took.processor);
+  for (const ChildRun& run : ours) {
+    our_wall.push_back(run.seconds);
+    our_processor.push_back(run.cpu_seconds);
   }
-  for (const Took& took : theirs) {
-    their_wall.push_back(took.wall);
-    their_processor.push_back(took.processor);
+  for (const ChildRun& run : theirs) {
+    their_wall.push_back(run.seconds);
+    their_processor.push_back(run.cpu_seconds);
   }
   std::printf("%s\n", title);
   std::printf("  %-34s wall %7.3f s  processor %7.3f s\n", our_name, median(our_wall),
@@ -129,7 +95,7 @@ int main(int argc, char** argv) {
   const std::string none = "/dev/null";
   const std::string in_names = base + "/names";
 
-  std::vector<Took> ours, xargs, ours_jobs, xargs_jobs;
+  std::vector<ChildRun> ours, xargs, ours_jobs, xargs_jobs;
   for (int run = 0; run < runs; ++run) {
     ours.push_back(run_child(base, none, {VELTMORA_CMD_PATH, "veltmora.aut"}));
     xargs.push_back(run_child(base, in_names, {"xargs", "-0", "-n1", "true"}));
@@ -148,9 +114,9 @@ int main(int argc, char** argv) {
   for (long i = 0; i < long_list; ++i) long_text += "true \"" + photo_name(i % 100000) + "\"\r\n";
   write_file(base + "/long.aut", long_text);
   const long short_peak =
-      run_child(base, none, {VELTMORA_CMD_PATH, "--dry-run", "veltmora.aut"}).peak_kilobytes;
+      run_child(base, none, {VELTMORA_CMD_PATH, "--dry-run", "veltmora.aut"}).max_rss_kb;
   const long long_peak =
-      run_child(base, none, {VELTMORA_CMD_PATH, "--dry-run", "long.aut"}).peak_kilobytes;
+      run_child(base, none, {VELTMORA_CMD_PATH, "--dry-run", "long.aut"}).max_rss_kb;
   std::printf("memory of the check (dry run), peak resident:\n");
   std::printf("  %8ld lines %8ld KB\n  %8ld lines %8ld KB\n", lines, short_peak, long_list,
               long_peak);

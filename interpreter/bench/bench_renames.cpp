@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/bench/child_run.h"
+#include "bench/support/child_timing.h"
 #include "interpreter/bench/realistic_names.h"
 
 namespace {
