@@ -182,8 +182,8 @@ void check_of_one_directory(const OneDirectory& made, const Setting& setting, in
   const ChildSetup setup{made.directory, made.directory + ".plan", setting.processors, false, utf8};
   Contender plain{"veltmora-checker-minimal LIST >FILE", {}, {}, 0};
   Contender ours{"veltmora-cmd --dry-run LIST >FILE", {}, {}, 0};
-  bench::run_child(setup, {PLAIN_CHECKER_PATH, made.directory + ".forth.aus"});  // caches warm
-  bench::run_child(setup, {cmd, "--dry-run", made.directory + ".forth.aus"});
+  bench::run_child(setup, {PLAIN_CHECKER_PATH, made.directory + "/forth.aus"});  // caches warm
+  bench::run_child(setup, {cmd, "--dry-run", made.directory + "/forth.aus"});
   for (int run = 0; run < runs; ++run) {
     plain.add(bench::run_child(setup, {PLAIN_CHECKER_PATH, made.directory + "/forth.aus"}));
     ours.add(bench::run_child(setup, {cmd, "--dry-run", made.directory + "/forth.aus"}));
