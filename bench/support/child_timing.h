@@ -22,8 +22,10 @@ struct ChildSetup {
   std::string processors;    // a taskset list such as "3" or "3,4"; empty for any
   bool no_terminal = false;  // a session of its own, standard input /dev/null
   std::string locale = "C";  // its LC_ALL; empty for this process's own
-  std::string comspec{};     // its COMSPEC; empty for none: a whole run takes the bundled interpreter
-  std::string input{};       // its standard input; empty for this process's, or /dev/null
+  // Its COMSPEC; empty for none, so that a whole run takes the bundled interpreter.
+  std::string comspec{};
+  // A file as its standard input; empty for /dev/null or this process's own.
+  std::string input{};
 };
 
 // The first `count` processors this process may run on, as a taskset list.
