@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
     if (names <= 1000000)
       contenders.push_back({"/usr/bin/perl", "-ne", perl_program, "veltmora.out"});
     std::vector<bench::Contender> timings;
+    timings.reserve(contenders.size());
     for (const std::vector<std::string>& contender : contenders)
       timings.push_back({contender[0], {}, {}, 0});
     std::vector<uint64_t> lists(contenders.size());

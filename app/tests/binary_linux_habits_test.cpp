@@ -134,6 +134,7 @@ TEST_P(BinaryHint, FollowsTheUnchangedReportOnStandardError) {
 
 std::vector<std::string> expanded_names() {
   std::vector<std::string> names;
+  names.reserve(30);
   for (int i = 0; i < 30; ++i) names.push_back("IMG_" + std::to_string(1000 + i) + ".jpg");
   return names;
 }

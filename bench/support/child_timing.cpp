@@ -86,6 +86,7 @@ std::string first_processors(int count) {
 
 ChildRun run_child(const ChildSetup& setup, std::vector<std::string> argv_text) {
   std::vector<char*> argv;
+  argv.reserve(argv_text.size() + 1);
   for (std::string& text : argv_text) argv.push_back(text.data());
   argv.push_back(nullptr);
   // A child's peak counts the pages it shares with this process until its

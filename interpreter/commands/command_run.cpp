@@ -12,7 +12,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <list>
 #include <memory>
 #include <optional>
@@ -26,6 +25,7 @@
 #include "interpreter/commands/program_lookup.h"
 #include "interpreter/commands/program_start.h"
 #include "interpreter/shell/dos_path.h"
+#include "interpreter/shell/error_text.h"
 #include "interpreter/shell/output.h"
 #include "interpreter/shell/printable.h"
 #include "interpreter/shell/stop_request.h"
@@ -228,7 +228,7 @@ class Runner {
     auto started = start_program(start);
     ++started_;
     if (const int* error = std::get_if<int>(&started)) {
-      tell(line, printable(word(line, 0)) + " nicht gestartet - " + std::strerror(*error));
+      tell(line, printable(word(line, 0)) + " nicht gestartet - " + error_text(*error));
       failed(line);
       return;
     }

@@ -322,6 +322,7 @@ TEST_F(HostFiles, AFileSizeLimitShortensTheWriteThatPassesIt) {
     if (!created.ok()) return 1;
     uint8_t block[512] = {'x'};
     std::vector<uint16_t> counts;
+    counts.reserve(5);
     for (int i = 0; i < 5; ++i) counts.push_back(dos_write(created.value, block, 512).value);
     if (counts != std::vector<uint16_t>{512, 512, 512, 464, 0}) return 2;
     return dos_close_file(created.value).ok() ? 0 : 3;

@@ -29,6 +29,7 @@ using platform::sim::screen_row;
 
 std::vector<platform::FarPtr> all_vectors() {
   std::vector<platform::FarPtr> vectors;
+  vectors.reserve(256);
   for (int v = 0; v < 256; ++v)
     vectors.push_back(platform::dos_get_vector(static_cast<uint8_t>(v)));
   return vectors;

@@ -48,11 +48,13 @@ StartedChild::StartedChild(const std::string& program, const ChildRun& run) {
 
   std::vector<std::string> environment = merged_environment(run.environment);
   std::vector<char*> env;
+  env.reserve(environment.size() + 1);
   for (std::string& v : environment) env.push_back(v.data());
   env.push_back(nullptr);
   std::vector<std::string> argument_strings{program};
   argument_strings.insert(argument_strings.end(), run.arguments.begin(), run.arguments.end());
   std::vector<char*> argv;
+  argv.reserve(argument_strings.size() + 1);
   for (std::string& a : argument_strings) argv.push_back(a.data());
   argv.push_back(nullptr);
 

@@ -298,6 +298,7 @@ Measured run_measured(const std::vector<std::string>& arguments, const std::stri
   std::vector<std::string> text = {VELTMORA_CMD_PATH};
   text.insert(text.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(text.size() + 1);
   for (std::string& word : text) argv.push_back(word.data());
   argv.push_back(nullptr);
   const pid_t child = ::fork();

@@ -60,6 +60,7 @@ TEST(NameSort, GivesTheOrderOfTheGeneralComparison) {
 
 TEST(ListingNames, KeepEveryNameAcrossTheirBlocks) {
   std::vector<std::string> names;
+  names.reserve(60000);
   for (int i = 0; i < 60000; ++i) names.emplace_back("name " + std::to_string(i) + ".txt");
   names.emplace_back(3 << 20, 'x');  // longer than a block
   names.emplace_back("after the long one");

@@ -74,6 +74,7 @@ TEST(NameOrder, FoldsToUpperCaseByteByByteAndBreaksTiesByRawBytes) {
 TEST(NameOrder, WithoutOrderSwitchTheDirectoryOrderIsKept) {
   TempDirectory dir;
   std::vector<std::string> names;
+  names.reserve(200);
   for (int i = 0; i < 200; ++i) names.push_back(std::to_string(i * 7919 % 1000) + ".n");
   dir.add(names);
   std::vector<std::string> directory_order;

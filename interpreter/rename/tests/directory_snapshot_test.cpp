@@ -43,6 +43,7 @@ TEST(DirectorySnapshot, FindsEveryNameExactlyAndIgnoringCaseWhileItGrows) {
 
   // New names, each added more than once, grow the table many times over.
   std::vector<std::string> added;
+  added.reserve(5000);
   for (int number = 0; number < 5000; ++number) added.push_back("new" + std::to_string(number));
   for (std::uint32_t i = 0; i < added.size(); ++i) {
     snapshot.name(snapshot.keep(added[i])).taken_by = i;

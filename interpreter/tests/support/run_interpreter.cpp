@@ -24,6 +24,7 @@ RunResult run_interpreter(const std::filesystem::path& cwd,
   std::vector<std::string> argv_text = {VELTMORA_CMD_PATH};
   argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(argv_text.size() + 1);
   for (std::string& text : argv_text) argv.push_back(text.data());
   argv.push_back(nullptr);
 
@@ -31,6 +32,7 @@ RunResult run_interpreter(const std::filesystem::path& cwd,
   for (char** entry = environ; *entry != nullptr; ++entry) env_text.emplace_back(*entry);
   env_text.insert(env_text.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
+  envp.reserve(env_text.size() + 1);
   for (std::string& text : env_text) envp.push_back(text.data());
   envp.push_back(nullptr);
 
