@@ -1,8 +1,6 @@
 #include "runtime/text.h"
 
-#include <bit>
-#include <cstdint>
-#include <cstring>
+#include <algorithm>
 #include <utility>
 
 #include "common/names/ascii_case.h"
@@ -78,36 +76,12 @@ Text make_one_character_text(int code) {
 
 namespace {
 
-// The first place from `from` up to `end` where the byte, folded to lower
-// case, is `first`, or `end`. For a lower-case letter eight bytes are tried
-// at once: the letter and its capital differ only in bit 20h, no other byte
-// ORed with 20h gives the letter, and the lowest byte that the zero test
-// flags is always a true one. The last few places are tried by the word that
-// ends at `end`, its bytes before `from` made to match nothing.
-size_t next_candidate(std::string_view text, size_t from, size_t end, char first) {
-  if constexpr (std::endian::native == std::endian::little) {
-    if (first >= 'a' && first <= 'z' && end >= 8) {
-      constexpr uint64_t ones = 0x0101010101010101ull;
-      const uint64_t wanted = ones * static_cast<uint8_t>(first);
-      auto flagged = [&](size_t at, uint64_t skipped) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        const uint64_t x = ((word | ones * 0x20) ^ wanted) | skipped;
-        return (x - ones) & ~x & ones * 0x80;
-      };
-      for (; from + 8 <= end; from += 8) {
-        const uint64_t found = flagged(from, 0);
-        if (found != 0) return from + static_cast<size_t>(std::countr_zero(found)) / 8;
-      }
-      if (from >= end) return end;
-      const size_t at = end - 8;
-      const uint64_t found = flagged(at, (uint64_t{1} << (8 * (from - at))) - 1);
-      return found != 0 ? at + static_cast<size_t>(std::countr_zero(found)) / 8 : end;
-    }
-  }
-  for (; from < end; ++from)
-    if (platform::fold_lower(text[from]) == first) return from;
-  return end;
+// The next place in starts from `from` where the copy holds the pattern's
+// first byte: a lower-case letter stands there for itself and its capital.
+size_t next_start(std::string_view starts, size_t from, char first) {
+  const size_t same = starts.find(first, from);
+  if (first < 'a' || first > 'z') return same;
+  return std::min(same, starts.find(platform::fold_upper(first), from));
 }
 
 }  // namespace
@@ -115,10 +89,10 @@ size_t next_candidate(std::string_view text, size_t from, size_t end, char first
 int find_in_lower_case_copy(std::string_view text, std::string_view pattern) {
   check_string_room(text.size());
   if (text.empty() || pattern.empty() || pattern.size() > text.size()) return 0;
-  // A match starts at last at the latest.
-  const size_t last = text.size() - pattern.size();
-  for (size_t i = next_candidate(text, 0, last + 1, pattern[0]); i <= last;
-       i = next_candidate(text, i + 1, last + 1, pattern[0])) {
+  // A match starts no later than the pattern's length before the end.
+  const std::string_view starts = text.substr(0, text.size() - pattern.size() + 1);
+  for (size_t i = next_start(starts, 0, pattern[0]); i != std::string_view::npos;
+       i = next_start(starts, i + 1, pattern[0])) {
     size_t k = 1;
     while (k < pattern.size() && platform::fold_lower(text[i + k]) == pattern[k]) ++k;
     if (k == pattern.size()) return static_cast<int>(i + 1);
