@@ -91,13 +91,14 @@ int find_in_lower_case_copy(std::string_view text, std::string_view pattern) {
   if (text.empty() || pattern.empty() || pattern.size() > text.size()) return 0;
   // A match starts no later than the pattern's length before the end.
   const std::string_view starts = text.substr(0, text.size() - pattern.size() + 1);
-  for (size_t i = next_start(starts, 0, pattern[0]); i != std::string_view::npos;
-       i = next_start(starts, i + 1, pattern[0])) {
+  for (size_t from = 0;;) {
+    const size_t i = next_start(starts, from, pattern[0]);
+    if (i == std::string_view::npos) return 0;
     size_t k = 1;
     while (k < pattern.size() && platform::fold_lower(text[i + k]) == pattern[k]) ++k;
     if (k == pattern.size()) return static_cast<int>(i + 1);
+    from = i + 1;
   }
-  return 0;
 }
 
 int find_text(std::string_view text, std::string_view pattern) {
