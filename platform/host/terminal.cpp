@@ -132,6 +132,8 @@ bool attach_terminal() {
 
 bool has_terminal() { return tty >= 0; }
 
+bool terminal_is_output() { return wanted; }
+
 // /dev/tty has a device number of its own, so the session tells instead.
 bool is_controlling_terminal(int fd) {
   if (tty < 0 || !isatty(fd)) return false;
