@@ -330,10 +330,11 @@ void keep_reading(int tty) {
 bool start_keyboard_reader() {
   boot_keyboard_vector = dos_get_vector(keyboard_interrupt);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) take_signal(s);
-  if (has_terminal()) take_job_control_signals();
   // No key can come from a terminal that is not the run's output (a pipe, a
-  // log, no terminal at all): no thread reads it.
+  // log, no terminal at all): no thread reads it, and a stop, a continue or
+  // a resize has nothing to give back or draw.
   if (!terminal_is_output()) return true;
+  take_job_control_signals();
   if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   enter_raw_mode();
   reader_running = true;
