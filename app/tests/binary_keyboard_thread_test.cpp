@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -51,8 +52,6 @@ void let_interpreter_go(const TempDirectory& directory) {
 }
 
 const std::vector<std::string> main_thread_alone = {"veltmora"};
-const std::vector<std::string> with_key_reader = {"veltmora",
-                                                  platform::host::keyboard_reader_thread_name};
 
 TEST(BinaryKeyboardThread, NoneRunsWithoutATerminal) {
   TempDirectory directory;
@@ -92,8 +91,14 @@ TEST_P(BinaryKeyboardThreadInTerminal, RunsOnlyWhereTheTerminalIsTheOutput) {
   pane.run(line + "; touch ended");
   const pid_t pid = waiting_program(directory);
   ASSERT_NE(pid, 0);
-  EXPECT_EQ(test_support::thread_names(pid),
-            GetParam().reader ? with_key_reader : main_thread_alone);
+  const std::vector<std::string> names = test_support::thread_names(pid);
+  const std::string reader = platform::host::keyboard_reader_thread_name;
+  EXPECT_EQ(std::count(names.begin(), names.end(), reader), GetParam().reader ? 1 : 0)
+      << ::testing::PrintToString(names);
+  // A thread sanitizer starts a thread of its own once the program starts one.
+  if (!GetParam().reader) {
+    EXPECT_EQ(names, main_thread_alone);
+  }
   let_interpreter_go(directory);
   EXPECT_TRUE(pane.wait_for_file(directory.file("ended")));
 }
