@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -56,8 +57,12 @@ TEST(BinaryNoRoomForTheInterpreter, TheProgramEndsWithItsReportAndStatus1) {
   TempDirectory directory;
   directory.write("a.txt", "");
   ::chmod(directory.path().c_str(), 0777);
+  // A copy that the other user can run wherever the build directory is.
+  TempDirectory programs;
+  ::chmod(programs.path().c_str(), 0755);
+  std::filesystem::copy_file(VELTMORA_BINARY, programs.file("veltmora"));
   test_support::ChildRun run;
-  run.arguments = {"--nproc=1", VELTMORA_BINARY, "*.txt"};
+  run.arguments = {"--nproc=1", programs.file("veltmora"), "*.txt"};
   std::string program = "/usr/bin/prlimit";
   if (::geteuid() == 0) {
     run.arguments.insert(run.arguments.begin(),
@@ -65,7 +70,8 @@ TEST(BinaryNoRoomForTheInterpreter, TheProgramEndsWithItsReportAndStatus1) {
     program = "/usr/bin/setpriv";
   }
   run.directory = directory.path();
-  run.environment = {"LC_ALL=C.UTF-8"};
+  // Any interpreter the other user can reach: its process is never made.
+  run.environment = {"LC_ALL=C.UTF-8", "COMSPEC=/bin/true"};
   test_support::ChildResult result = test_support::run_child(program, run);
   EXPECT_EQ(result.exit_status, 1) << result.standard_error;
   const std::string head = test_support::banner + "\r\nSpeicherkapazit\x84t reicht nicht aus" +
