@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/host/keyboard_reader.h"
 #include "tests/support/child_process.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/process_state.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/tmux_pane.h"
@@ -37,9 +37,7 @@ void write_waiting_interpreter(const TempDirectory& directory) {
 
 // The program's process number, once its interpreter waits; 0 when none came.
 pid_t waiting_program(const TempDirectory& directory) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!directory.exists("waiting") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  test_support::poll_until([&] { return directory.exists("waiting"); }, std::chrono::seconds(20));
   const std::string pid = directory.read("waiting");
   return pid.empty() ? 0 : static_cast<pid_t>(std::stol(pid));
 }
