@@ -185,6 +185,7 @@ DosAnswer dos_exec(FarPtr path, FarPtr parameters) {
       host::take_cursor_from_terminal();
     }
   }
+  host::press_break_for_signal();
   return error ? DosAnswer::failure(error) : DosAnswer::success(0);
 }
 

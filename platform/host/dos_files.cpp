@@ -11,6 +11,7 @@
 #include "platform/api/file_stamp.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/held_output.h"
+#include "platform/host/keyboard_reader.h"
 #include "platform/host/run_notes.h"
 #include "platform/pc/extended_error.h"
 #include "platform/posix_files/linux_files.h"
@@ -87,6 +88,7 @@ DosAnswer dos_close_file(uint16_t handle) {
 }
 
 DosAnswer dos_read(uint16_t handle, uint8_t* buffer, uint16_t count) {
+  host::press_break_for_signal();
   host::write_out_held_output();
   host::HostHandle* h = host::find_handle(handle);
   if (!h) return refused(dos_error::invalid_handle);

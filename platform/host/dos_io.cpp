@@ -8,6 +8,7 @@
 #include "platform/api/dos_files.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/held_output.h"
+#include "platform/host/keyboard_reader.h"
 #include "platform/host/terminal.h"
 #include "platform/pc/video_bios.h"
 #include "platform/posix_files/linux_files.h"
@@ -57,6 +58,7 @@ DosAnswer dos_get_device_info(uint16_t handle) {
 }
 
 DosAnswer dos_write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
+  host::press_break_for_signal();
   host::HostHandle* h = host::find_handle(handle);
   // The run's own text comes one byte at a time; it is let go on failure.
   if (h && handle == standard_output && !h->console && !h->buffer && !h->named && count > 0) {

@@ -20,6 +20,7 @@ uint8_t dos_flush_and_read_key() {
   type_ahead_flush();
   for (;;) {
     uint16_t key = 0;
+    host::press_break_for_signal();
     if (type_ahead_take(&key)) return static_cast<uint8_t>(key);
     if (host::termination_signal_received() || !host::keyboard_can_deliver()) return 0;
     type_ahead_wait(timer_tick_ms);
@@ -29,6 +30,7 @@ uint8_t dos_flush_and_read_key() {
 
 // A stop or a resize during a wait is drawn at the next tick.
 void wait_for_interrupt() {
+  host::press_break_for_signal();
   host::write_out_everything();
   wait_for_keyboard_event(keyboard_events_delivered(), timer_tick_ms);
   host::refresh_screen_view();

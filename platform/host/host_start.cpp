@@ -76,7 +76,7 @@ void start_host(int argc, char** argv, char** envp) {
 
   attach_terminal();
   // The code page's glyphs are for drawing on the terminal alone.
-  if (has_terminal()) load_code_page();
+  if (terminal_is_output()) load_code_page();
   machine.video = video_from_terminal();
   boot_machine(machine);
   reset_keyboard();

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -47,6 +48,9 @@ std::condition_variable state_changed;
 bool suspend_requested = false;
 bool suspended = false;
 bool reader_running = false;
+// Set once at start, read by the run's own thread only.
+bool reader_started = false;
+std::chrono::steady_clock::time_point next_break_press;
 
 struct sigaction saved_quit {};
 
@@ -324,10 +328,14 @@ void keep_reading(int tty) {
 }  // namespace
 
 bool start_keyboard_reader() {
-  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   boot_keyboard_vector = dos_get_vector(keyboard_interrupt);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) take_signal(s);
-  if (has_terminal()) take_job_control_signals();
+  // No key can come from a terminal that is not the run's output (a pipe, a
+  // log, no terminal at all): no thread reads it, and a stop, a continue or
+  // a resize has nothing to give back or draw.
+  if (!terminal_is_output()) return true;
+  take_job_control_signals();
+  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   enter_raw_mode();
   reader_running = true;
   try {
@@ -338,7 +346,16 @@ bool start_keyboard_reader() {
     leave_raw_mode();
     return false;
   }
+  reader_started = true;
   return true;
+}
+
+void press_break_for_signal() {
+  if (!break_waiting.load() || reader_started) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < next_break_press || !hook_in_force()) return;
+  next_break_press = now + std::chrono::milliseconds(timer_tick_ms);
+  with_ctrl(scan::scroll_lock);
 }
 
 void suspend_keyboard() {

@@ -2,7 +2,8 @@
 
 // The host's keyboard: the terminal read raw on a thread of its own, its
 // bytes turned into PC key events delivered through vector 09h, and SIGINT,
-// SIGTERM and SIGHUP turned into Ctrl+Break.
+// SIGTERM and SIGHUP turned into Ctrl+Break. Without the terminal on
+// standard output no thread is started.
 namespace platform::host {
 
 // The reader thread's name, as /proc and debuggers show it.
@@ -12,6 +13,12 @@ inline constexpr char keyboard_reader_thread_name[] = "veltmora-keys";
 // signals are taken even without a terminal. False when Linux has no room
 // for the reader's thread; the terminal then keeps its modes.
 bool start_keyboard_reader();
+
+// Where no reader runs, the run's own thread presses Ctrl+Break for a
+// termination signal at the host's calls it makes (reads, writes, waits):
+// as soon as the program's hook is in vector 09h, and again at every tick
+// until the run ends, as the reader would. One load when no signal came.
+void press_break_for_signal();
 
 // For the time another program uses the terminal: the reader stops reading,
 // the terminal gets back the modes it had at start, and the terminal's

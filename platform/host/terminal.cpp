@@ -119,18 +119,20 @@ bool attach_terminal() {
     tty = -1;
     return false;
   }
-  load_terminal_capabilities(tty);
   // A pipe or a file on standard output (less, tee, a log) leaves the
-  // terminal to whoever reads it.
+  // terminal to whoever reads it: it is never drawn on, so neither its
+  // capabilities nor what gives it back are needed.
   wanted = is_controlling_terminal(STDOUT_FILENO);
   known_rows = terminal_size().rows;
+  if (!wanted) return true;
+  load_terminal_capabilities(tty);
   prepare_restore_bytes();
-  in_use.store(wanted && in_foreground());
+  in_use.store(in_foreground());
   give_back_on_fatal_signals();
   return true;
 }
 
-bool has_terminal() { return tty >= 0; }
+bool terminal_is_output() { return wanted; }
 
 // /dev/tty has a device number of its own, so the session tells instead.
 bool is_controlling_terminal(int fd) {

@@ -23,7 +23,9 @@ struct TerminalPosition {
 // Opens /dev/tty and takes it when standard output is it and the run is in
 // its foreground; false when there is no terminal at all.
 bool attach_terminal();
-bool has_terminal();
+// Standard output is the terminal: the run draws on it and reads its keys
+// whenever it is in the foreground.
+bool terminal_is_output();
 bool is_controlling_terminal(int fd);
 
 // The descriptor of /dev/tty, or -1.

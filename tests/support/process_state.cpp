@@ -50,6 +50,22 @@ long long bytes_read_by_thread(pid_t pid, std::string_view name) {
   return -1;
 }
 
+std::vector<std::string> thread_names(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + id + "/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (!std::getline(comm, name)) continue;
+    if (task.path().filename() == id)
+      names.insert(names.begin(), name);
+    else
+      names.push_back(name);
+  }
+  return names;
+}
+
 long long sleeps_of(pid_t pid) {
   const std::string id = std::to_string(pid);
   return value_in("/proc/" + id + "/task/" + id + "/status", "voluntary_ctxt_switches:");

@@ -3,7 +3,9 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace test_support {
 
@@ -20,6 +22,10 @@ long long bytes_read_by(pid_t pid);
 // The bytes its thread of that name has read so far (rchar in
 // /proc/PID/task/TID/io); -1 when no such thread runs.
 long long bytes_read_by_thread(pid_t pid, std::string_view name);
+
+// The names of its threads (comm in /proc/PID/task/TID), the main
+// thread's first; none once it has ended.
+std::vector<std::string> thread_names(pid_t pid);
 
 // How often its main thread has gone to sleep of itself
 // (voluntary_ctxt_switches); -1 once it has ended. A program waiting for a
