@@ -10,11 +10,12 @@ add_subdirectory(common)
 add_subdirectory(platform)
 add_subdirectory(runtime)
 add_subdirectory(app)
+add_subdirectory(interpreter/windows)
 add_subdirectory(tests/windows)
 
 # The Windows program as a ZIP package (cpack in the build tree): the .exe,
 # which needs no DLL beside it, and the README.
-install(TARGETS veltmora RUNTIME DESTINATION .)
+install(TARGETS veltmora veltmora-cmd RUNTIME DESTINATION .)
 install(FILES README.md DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME veltmora)
