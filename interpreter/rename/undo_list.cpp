@@ -57,8 +57,8 @@ std::string undo_list_text(const RenamePlan& plan) {
   text.reserve(plan.steps.size() * 64);
   text += undo_list_head();
   for (auto step = plan.steps.rbegin(); step != plan.steps.rend(); ++step)
-    add_undo_step(text, step->identity, dos_path_of(plan.directories[step->directory].path, step->to),
-                  step->from);
+    add_undo_step(text, step->identity,
+                  dos_path_of(plan.directories[step->directory].path, step->to), step->from);
   return text;
 }
 

@@ -60,8 +60,8 @@ std::optional<std::wstring> full_path(const std::wstring& path) {
 }
 
 std::optional<std::string> file_bytes(const std::wstring& path, unsigned long& error) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = GetLastError();
     return std::nullopt;
@@ -125,7 +125,8 @@ int run(std::vector<std::wstring> words) {
     dry_run = true;
     words.erase(words.begin());
   }
-  if (!words.empty() && (words[0] == L"/C" || words[0] == L"/c")) return run_command(words, dry_run);
+  if (!words.empty() && (words[0] == L"/C" || words[0] == L"/c"))
+    return run_command(words, dry_run);
   if (words.size() == 1 && !words[0].starts_with(L'/') && !words[0].starts_with(L"--"))
     return run_list(words[0], dry_run);
   say("Aufruf: veltmora-cmd LISTE, veltmora-cmd /C ren ALT NEU oder veltmora-cmd --help");

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
-#include <string>
 
 // A list's names are bytes in the code page they were written in: the
 // console's (OEM) code page when cmd.exe wrote the listing as Windows does,

@@ -65,8 +65,8 @@ std::optional<std::wstring> wide_in(unsigned code_page, std::string_view bytes) 
                                        static_cast<int>(bytes.size()), nullptr, 0);
   if (size <= 0) return std::nullopt;
   std::wstring text(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(),
-                      static_cast<int>(bytes.size()), text.data(), size);
+  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                      text.data(), size);
   return text;
 }
 
@@ -92,10 +92,9 @@ std::optional<std::vector<std::wstring>> directory_names(const std::wstring& dir
 }
 
 std::optional<Identified> identify(const std::wstring& path, unsigned long& error) {
-  const Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  const Handle file(CreateFileW(
+      path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   BY_HANDLE_FILE_INFORMATION information{};
   if (!file.valid() || !GetFileInformationByHandle(file.get(), &information)) {
     error = GetLastError();
@@ -106,8 +105,8 @@ std::optional<Identified> identify(const std::wstring& path, unsigned long& erro
   identified.identity.inode =
       (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
   identified.directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  identified.regular = !identified.directory &&
-                       (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  identified.regular =
+      !identified.directory && (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
   return identified;
 }
 

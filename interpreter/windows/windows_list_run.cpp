@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <ranges>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -147,13 +148,12 @@ class Checker {
   void take_source(const ListRename& rename) {
     const std::string_view source = rename.source;
     if (is_dos_path(source))
-      return problem(rename.line, "Pfad in einer Liste unter Windows nicht unterstützt - " +
-                                      printable(source));
+      return problem(rename.line,
+                     "Pfad in einer Liste unter Windows nicht unterstützt - " + printable(source));
     const Reading reading = read_name(source, list_.undo, snapshot_);
     if (reading.ambiguous)
-      return problem(rename.line,
-                     "Name in zwei Codepages verschieden gelesen, zwei Dateien - " +
-                         printable(source));
+      return problem(rename.line, "Name in zwei Codepages verschieden gelesen, zwei Dateien - " +
+                                      printable(source));
     if (!reading.found) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
     const std::uint32_t found = *reading.found;
     std::uint32_t& moved_by = snapshot_.moved_by(found);
@@ -263,16 +263,30 @@ std::string carry_out(const std::wstring& directory, const Step& step) {
   return error == 0 ? std::string() : why(error);
 }
 
+constexpr std::wstring_view side_file_prefix = L".veltmora-cmd-";
+
+// What a run killed while it wrote its undo list left: no other run can be
+// writing one while this one holds the directory.
+void remove_side_files(const std::wstring& directory, std::vector<std::wstring>& names) {
+  std::erase_if(names, [&](const std::wstring& name) {
+    const std::wstring_view number =
+        std::wstring_view(name).substr(std::min(name.size(), side_file_prefix.size()));
+    const bool side =
+        name.starts_with(side_file_prefix) && !number.empty() &&
+        std::all_of(number.begin(), number.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+    return side && DeleteFileW((directory + L"\\" + name).c_str());
+  });
+}
+
 // The undo list, written whole and flushed under a side name, then given
 // the first free name of its row; none is ever replaced.
 std::optional<std::wstring> write_undo(const std::wstring& directory, const std::wstring& list_name,
                                        const Plan& plan, std::string& problem) {
   std::string text = undo_list_head();
-  for (auto step = plan.steps.rbegin(); step != plan.steps.rend(); ++step)
-    add_undo_step(text, step->identity, utf8_of(step->to), utf8_of(step->from));
+  for (const Step& step : std::views::reverse(plan.steps))
+    add_undo_step(text, step.identity, utf8_of(step.to), utf8_of(step.from));
   const std::wstring side =
-      directory + L"\\.veltmora-cmd-" + std::to_wstring(GetCurrentProcessId());
-  DeleteFileW(side.c_str());  // a run of the same number killed while it wrote
+      directory + L"\\" + std::wstring(side_file_prefix) + std::to_wstring(GetCurrentProcessId());
   if (const unsigned long error = write_new_file(side, text); error != 0) {
     problem = "Rückgängig-Liste nicht schreibbar - " + error_text(errno_of(error));
     return std::nullopt;
@@ -398,8 +412,8 @@ class UndoRun {
     }
     error = move_no_replace(path(rename.source), path(rename.target));
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-      return leave(rename.line, "Alter Name inzwischen vergeben, nichts überschrieben - " +
-                                    shown_step);
+      return leave(rename.line,
+                   "Alter Name inzwischen vergeben, nichts überschrieben - " + shown_step);
     if (error != 0) return leave(rename.line, error_text(errno_of(error)) + " - " + shown_step);
     if (replaced && replaced_.insert(rename.identity).second)
       say_at(rename.line,
@@ -448,7 +462,7 @@ int run_windows_renames(const RenameList& list, const std::wstring& directory,
     report_refusal(list.problems);
     return list_exit::refused;
   }
-  if (!options.dry_run && lock_directory(directory) == DirectoryLock::held_elsewhere) {
+  if (lock_directory(directory) == DirectoryLock::held_elsewhere) {
     say(error_text(EACCES) + " - " + printable(utf8_of(directory)) +
         ": dort arbeitet schon ein anderer Lauf");
     say("Nichts umbenannt");
@@ -462,6 +476,7 @@ int run_windows_renames(const RenameList& list, const std::wstring& directory,
     say("Nichts umbenannt");
     return list_exit::refused;
   }
+  if (!options.dry_run) remove_side_files(directory, *names);
   Snapshot snapshot(std::move(*names));
   const Plan plan = Checker(list, directory, snapshot).run();
   if (!list.problems.empty() || !plan.problems.empty()) {

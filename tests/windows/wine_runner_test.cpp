@@ -91,11 +91,13 @@ TEST_P(WineRunnerRefuses, TheWholeListWithNothingMoved) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, WineRunnerRefuses,
-    ::testing::Values(
-        RefusedCase{"NewNameTaken", "ren \"ab.jpg\" \"neu.jpg\"\r\nren \"a.jpg\" \"b.jpg\"\r\n"},
-        RefusedCase{"QuestionMarks", "ren \"a.jpg\" \"neu.jpg\"\r\nren \"??.jpg\" \"japan.jpg\"\r\n"},
-        RefusedCase{"Star", "ren \"a*.jpg\" \"japan.jpg\"\r\n"},
-        RefusedCase{"SameNewNameTwice", "ren \"a.jpg\" \"neu.jpg\"\r\nren \"b.jpg\" \"NEU.jpg\"\r\n"}),
+    ::testing::Values(RefusedCase{"NewNameTaken",
+                                  "ren \"ab.jpg\" \"neu.jpg\"\r\nren \"a.jpg\" \"b.jpg\"\r\n"},
+                      RefusedCase{"QuestionMarks",
+                                  "ren \"a.jpg\" \"neu.jpg\"\r\nren \"??.jpg\" \"japan.jpg\"\r\n"},
+                      RefusedCase{"Star", "ren \"a*.jpg\" \"japan.jpg\"\r\n"},
+                      RefusedCase{"SameNewNameTwice",
+                                  "ren \"a.jpg\" \"neu.jpg\"\r\nren \"b.jpg\" \"NEU.jpg\"\r\n"}),
     [](const ::testing::TestParamInfo<RefusedCase>& param_info) {
       return std::string(param_info.param.name);
     });
@@ -105,8 +107,8 @@ TEST(WineRunner, GeneratorsListOfNamesWithUmlautsEditedAndCarriedOut) {
   tree.write(L"\u00c4rger \u00fcber \u00d6l.jpg", "umlauts");
   tree.write(L"Stra\u00dfe.jpg", "sharp s");
   tree.write(L"100%.jpg", "percent");
-  const ChildResult listed = test_support::run_child(
-      L"\"" + test_support::veltmora_exe() + L"\" *.jpg", tree.path());
+  const ChildResult listed =
+      test_support::run_child(L"\"" + test_support::veltmora_exe() + L"\" *.jpg", tree.path());
   ASSERT_EQ(listed.exit_code, 0u) << listed.standard_output;
   tree.write(L"veltmora.aus", prefixed(tree.read(L"veltmora.aus")));
   const ChildResult run = run_runner(tree, L"veltmora.aus");
@@ -126,8 +128,8 @@ TEST(WineRunner, GeneratorsListWithANameOutsideTheCodePageIsRefused) {
   tree.write(L"ab.jpg", "ab");
   tree.write(L"\u65e5\u672c.jpg", "japan");
   tree.write(L"\u03a9.jpg", "omega");
-  const ChildResult listed = test_support::run_child(
-      L"\"" + test_support::veltmora_exe() + L"\" *.jpg", tree.path());
+  const ChildResult listed =
+      test_support::run_child(L"\"" + test_support::veltmora_exe() + L"\" *.jpg", tree.path());
   ASSERT_EQ(listed.exit_code, 0u) << listed.standard_output;
   tree.write(L"veltmora.aus", prefixed(tree.read(L"veltmora.aus")));
   const ChildResult run = run_runner(tree, L"veltmora.aus");

@@ -30,8 +30,8 @@ std::string in_locale_charset(std::string_view utf8_text) {
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                       wide_size);
   const unsigned code_page = output_code_page();
-  const int size = WideCharToMultiByte(code_page, 0, wide.data(), wide_size, nullptr, 0, nullptr,
-                                       nullptr);
+  const int size =
+      WideCharToMultiByte(code_page, 0, wide.data(), wide_size, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(code_page, 0, wide.data(), wide_size, bytes.data(), size, nullptr, nullptr);
   return bytes;
