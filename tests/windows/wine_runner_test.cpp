@@ -154,6 +154,40 @@ TEST(WineRunner, SingleRenameDryRunAndHelp) {
   EXPECT_EQ(run_runner(tree, L"--help").exit_code, 0u);
 }
 
+// The undo list is on the disk before the first rename, so a run killed
+// anywhere is taken back whole.
+TEST(WineRunner, AKillDuringALongRunThenTheUndoListGivesEveryNameBack) {
+  TempDirectory tree;
+  constexpr int count = 3000;
+  std::string list;
+  for (int i = 1; i <= count; ++i) {
+    tree.write(L"f" + std::to_wstring(i) + L".txt", std::to_string(i));
+    list += "ren \"f" + std::to_string(i) + ".txt\" \"g" + std::to_string(i) + ".txt\"\r\n";
+  }
+  tree.write(L"liste.aus", list);
+  std::wstring command_line = L"\"" + runner_exe() + L"\" liste.aus";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
+                             CREATE_NO_WINDOW, nullptr, tree.path().c_str(), &startup, &child));
+  while (!tree.exists(L"g1.txt") && WaitForSingleObject(child.hProcess, 1) == WAIT_TIMEOUT) {
+  }
+  TerminateProcess(child.hProcess, 9);
+  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  int renamed = 0;
+  for (int i = 1; i <= count; ++i) renamed += tree.exists(L"g" + std::to_wstring(i) + L".txt");
+  ASSERT_GT(renamed, 0);
+  EXPECT_LT(renamed, count) << "the run ended before it was killed";
+
+  const ChildResult undo = run_runner(tree, L"liste.und");
+  ASSERT_EQ(undo.exit_code, 0u) << undo.standard_output;
+  for (int i = 1; i <= count; ++i)
+    ASSERT_EQ(tree.read(L"f" + std::to_wstring(i) + L".txt"), std::to_string(i)) << i;
+}
+
 // One runner a directory: the lock is the share mode the generator uses.
 TEST(WineRunner, ADirectoryHeldByAnotherRunIsRefused) {
   TempDirectory tree;
