@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 
 namespace veltmora::cmd::windows {
 namespace {
@@ -70,25 +71,39 @@ std::optional<std::wstring> wide_in(unsigned code_page, std::string_view bytes) 
   return text;
 }
 
-std::optional<std::vector<std::wstring>> directory_names(const std::wstring& directory,
-                                                         unsigned long& error) {
-  WIN32_FIND_DATAW found{};
-  // The only pattern is "*": no name of a list is ever a pattern.
-  HANDLE search = FindFirstFileExW((directory + L"\\*").c_str(), FindExInfoBasic, &found,
-                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) {
+std::optional<std::vector<DirectoryEntry>> directory_entries(const std::wstring& directory,
+                                                             unsigned long& error) {
+  const Handle listed(CreateFileW(directory.c_str(), FILE_LIST_DIRECTORY,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!listed.valid() || !GetFileInformationByHandle(listed.get(), &information)) {
     error = GetLastError();
     return std::nullopt;
   }
-  std::vector<std::wstring> names;
-  do {
-    const std::wstring_view name = found.cFileName;
-    if (name != L"." && name != L"..") names.emplace_back(name);
-  } while (FindNextFileW(search, &found));
+  // The whole directory with each entry's file number: the check needs no
+  // opening of each file. No name is ever a pattern here.
+  std::vector<DirectoryEntry> entries;
+  std::vector<std::uint64_t> buffer(std::size_t{1} << 13);  // 64 KiB, 8-byte aligned
+  FILE_INFO_BY_HANDLE_CLASS pass = FileIdBothDirectoryRestartInfo;
+  while (GetFileInformationByHandleEx(listed.get(), pass, buffer.data(),
+                                      static_cast<DWORD>(buffer.size() * sizeof buffer[0]))) {
+    pass = FileIdBothDirectoryInfo;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+    for (;;) {
+      const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes);
+      const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+      if (name != L"." && name != L"..")
+        entries.push_back({std::wstring(name),
+                           {information.dwVolumeSerialNumber,
+                            static_cast<std::uint64_t>(entry->FileId.QuadPart)}});
+      if (entry->NextEntryOffset == 0) break;
+      bytes += entry->NextEntryOffset;
+    }
+  }
   error = GetLastError();
-  FindClose(search);
   if (error != ERROR_NO_MORE_FILES) return std::nullopt;
-  return names;
+  return entries;
 }
 
 std::optional<Identified> identify(const std::wstring& path, unsigned long& error) {
@@ -113,6 +128,31 @@ std::optional<Identified> identify(const std::wstring& path, unsigned long& erro
 unsigned long move_no_replace(const std::wstring& from, const std::wstring& to) {
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return 0;
   return GetLastError();
+}
+
+unsigned long move_same_file(const std::wstring& from, const std::wstring& to,
+                             const FileIdentity& identity) {
+  const Handle file(
+      CreateFileW(from.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!file.valid() || !GetFileInformationByHandle(file.get(), &information)) return GetLastError();
+  const FileIdentity now{
+      information.dwVolumeSerialNumber,
+      (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+  if (now != identity) return ERROR_INVALID_DATA;
+  // FILE_RENAME_INFO ends in the name, so it is laid out in a buffer of its size.
+  const std::size_t size = offsetof(FILE_RENAME_INFO, FileName) + (to.size() + 1) * sizeof(wchar_t);
+  std::vector<std::uint64_t> buffer((size + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = FALSE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::copy(to.begin(), to.end(), static_cast<wchar_t*>(rename->FileName));
+  if (!SetFileInformationByHandle(file.get(), FileRenameInfo, rename, static_cast<DWORD>(size)))
+    return GetLastError();
+  return 0;
 }
 
 unsigned long write_new_file(const std::wstring& path, std::string_view bytes) {

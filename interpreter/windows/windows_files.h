@@ -18,9 +18,17 @@ std::string utf8_of(std::wstring_view text);
 // The bytes read in `code_page`; none when a byte sequence has no character there.
 std::optional<std::wstring> wide_in(unsigned code_page, std::string_view bytes);
 
-// The names in `directory` (without "." and ".."), or none with the error.
-std::optional<std::vector<std::wstring>> directory_names(const std::wstring& directory,
-                                                         unsigned long& error);
+struct DirectoryEntry {
+  std::wstring name;
+  // The file it names, as identify() tells it, read with the name; the
+  // inode part is 0 where the file system does not tell file numbers.
+  FileIdentity identity;
+};
+
+// The entries of `directory` (without "." and ".."), read in one pass, or
+// none with the error.
+std::optional<std::vector<DirectoryEntry>> directory_entries(const std::wstring& directory,
+                                                             unsigned long& error);
 
 struct Identified {
   FileIdentity identity;
@@ -35,6 +43,13 @@ std::optional<Identified> identify(const std::wstring& path, unsigned long& erro
 // MoveFileEx without MOVEFILE_REPLACE_EXISTING: 0 or the error; an existing
 // `to` gives ERROR_ALREADY_EXISTS or ERROR_FILE_EXISTS and is left alone.
 unsigned long move_no_replace(const std::wstring& from, const std::wstring& to);
+
+// The same rename through one handle of the file, taken only while `from`
+// still holds `identity`: the file checked is the file moved, with nothing
+// in between. ERROR_FILE_NOT_FOUND when `from` is gone, and ERROR_INVALID_DATA
+// (nothing moved) when it holds another file.
+unsigned long move_same_file(const std::wstring& from, const std::wstring& to,
+                             const FileIdentity& identity);
 
 // Writes `bytes` in full to a new file at `path` and flushes it to the disk;
 // an existing file is never opened (ERROR_FILE_EXISTS). 0 or the error; a

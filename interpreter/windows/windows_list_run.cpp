@@ -55,11 +55,11 @@ std::string shown(std::wstring_view name) { return quoted(utf8_of(name)); }
 // The directory's names, read once: every question of the check is a look-up.
 class Snapshot {
  public:
-  explicit Snapshot(std::vector<std::wstring> names) : names_(std::move(names)) {
-    moved_by_.assign(names_.size(), no_entry);
-    for (std::uint32_t i = 0; i < names_.size(); ++i) {
-      exact_.emplace(names_[i], i);
-      folded_[folded(names_[i])].push_back(i);
+  explicit Snapshot(std::vector<DirectoryEntry> entries) : entries_(std::move(entries)) {
+    moved_by_.assign(entries_.size(), no_entry);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+      exact_.emplace(entries_[i].name, i);
+      folded_[folded(entries_[i].name)].push_back(i);
     }
   }
 
@@ -74,11 +74,12 @@ class Snapshot {
     return found == folded_.end() ? nullptr : &found->second;
   }
   bool known(const std::wstring& name) const { return folded_.contains(folded(name)); }
-  const std::wstring& name(std::uint32_t index) const { return names_[index]; }
+  const std::wstring& name(std::uint32_t index) const { return entries_[index].name; }
+  const FileIdentity& identity(std::uint32_t index) const { return entries_[index].identity; }
   std::uint32_t& moved_by(std::uint32_t index) { return moved_by_[index]; }
 
  private:
-  std::vector<std::wstring> names_;
+  std::vector<DirectoryEntry> entries_;
   std::vector<std::uint32_t> moved_by_;
   std::unordered_map<std::wstring, std::uint32_t> exact_;
   std::unordered_map<std::wstring, std::vector<std::uint32_t>> folded_;
@@ -163,14 +164,17 @@ class Checker {
     const auto target = wide_in(reading.code_page, rename.target);
     if (!target || !valid_windows_name(*target))
       return problem(rename.line, "Ungültiger Name - " + printable(rename.target));
-    unsigned long error = 0;
-    const auto identified = identify(directory_ + L"\\" + snapshot_.name(found), error);
-    if (!identified) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
-    if (const auto [same, fresh] = by_identity_.try_emplace(identified->identity, rename.line);
-        !fresh)
+    FileIdentity identity = snapshot_.identity(found);
+    if (identity.inode == 0) {
+      unsigned long error = 0;
+      const auto identified = identify(directory_ + L"\\" + snapshot_.name(found), error);
+      if (!identified) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
+      identity = identified->identity;
+    }
+    if (const auto [same, fresh] = by_identity_.try_emplace(identity, rename.line); !fresh)
       problem(rename.line, "Dieselbe Datei wie in Zeile " + std::to_string(same->second));
     moved_by = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back({rename.line, snapshot_.name(found), *target, identified->identity});
+    entries_.push_back({rename.line, snapshot_.name(found), *target, identity});
     links_.emplace_back();
   }
 
@@ -255,11 +259,9 @@ std::string why(unsigned long error) {
 
 // One step, only while `from` is still the file checked, never over `to`.
 std::string carry_out(const std::wstring& directory, const Step& step) {
-  unsigned long error = 0;
-  const auto now = identify(directory + L"\\" + step.from, error);
-  if (!now) return why(error);
-  if (now->identity != step.identity) return "Nicht mehr dieselbe Datei";
-  error = move_no_replace(directory + L"\\" + step.from, directory + L"\\" + step.to);
+  const unsigned long error =
+      move_same_file(directory + L"\\" + step.from, directory + L"\\" + step.to, step.identity);
+  if (error == ERROR_INVALID_DATA) return "Nicht mehr dieselbe Datei";
   return error == 0 ? std::string() : why(error);
 }
 
@@ -267,8 +269,9 @@ constexpr std::wstring_view side_file_prefix = L".veltmora-cmd-";
 
 // What a run killed while it wrote its undo list left: no other run can be
 // writing one while this one holds the directory.
-void remove_side_files(const std::wstring& directory, std::vector<std::wstring>& names) {
-  std::erase_if(names, [&](const std::wstring& name) {
+void remove_side_files(const std::wstring& directory, std::vector<DirectoryEntry>& entries) {
+  std::erase_if(entries, [&](const DirectoryEntry& entry) {
+    const std::wstring& name = entry.name;
     const std::wstring_view number =
         std::wstring_view(name).substr(std::min(name.size(), side_file_prefix.size()));
     const bool side =
@@ -470,7 +473,7 @@ int run_windows_renames(const RenameList& list, const std::wstring& directory,
   }
   if (list.undo) return run_undo(list, directory, options.dry_run);
   unsigned long error = 0;
-  auto names = directory_names(directory, error);
+  auto names = directory_entries(directory, error);
   if (!names) {
     say(error_text(errno_of(error)) + " - " + printable(utf8_of(directory)));
     say("Nichts umbenannt");
