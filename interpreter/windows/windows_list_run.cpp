@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
-#include <ranges>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -210,7 +209,7 @@ class Checker {
   std::wstring fresh_temporary() {
     for (;;) {
       const std::string name = temporary_name(next_temporary_++);
-      const std::wstring wide(name.begin(), name.end());
+      std::wstring wide(name.begin(), name.end());
       if (!snapshot_.known(wide) && !taken_by_.contains(folded(wide))) return wide;
     }
   }
@@ -286,8 +285,11 @@ void remove_side_files(const std::wstring& directory, std::vector<DirectoryEntry
 std::optional<std::wstring> write_undo(const std::wstring& directory, const std::wstring& list_name,
                                        const Plan& plan, std::string& problem) {
   std::string text = undo_list_head();
-  for (const Step& step : std::views::reverse(plan.steps))
+  // Backwards: the last step is taken back first.
+  for (std::size_t i = plan.steps.size(); i-- > 0;) {
+    const Step& step = plan.steps[i];
     add_undo_step(text, step.identity, utf8_of(step.to), utf8_of(step.from));
+  }
   const std::wstring side =
       directory + L"\\" + std::wstring(side_file_prefix) + std::to_wstring(GetCurrentProcessId());
   if (const unsigned long error = write_new_file(side, text); error != 0) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 
+#include "tests/support/poll_until.h"
 #include "tests/windows/windows_child.h"
 
 namespace {
@@ -171,8 +173,12 @@ TEST(WineRunner, AKillDuringALongRunThenTheUndoListGivesEveryNameBack) {
   PROCESS_INFORMATION child{};
   ASSERT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
                              CREATE_NO_WINDOW, nullptr, tree.path().c_str(), &startup, &child));
-  while (!tree.exists(L"g1.txt") && WaitForSingleObject(child.hProcess, 1) == WAIT_TIMEOUT) {
-  }
+  // Killed as soon as its first rename shows, or once it has ended on its own.
+  test_support::poll_until(
+      [&] {
+        return tree.exists(L"g1.txt") || WaitForSingleObject(child.hProcess, 0) != WAIT_TIMEOUT;
+      },
+      std::chrono::seconds(120));
   TerminateProcess(child.hProcess, 9);
   WaitForSingleObject(child.hProcess, INFINITE);
   CloseHandle(child.hThread);
