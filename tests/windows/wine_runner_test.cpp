@@ -141,6 +141,25 @@ TEST(WineRunner, GeneratorsListWithANameOutsideTheCodePageIsRefused) {
   EXPECT_EQ(tree.read(L"\u03a9.jpg"), "omega");
 }
 
+// Byte 8Eh is "Ä" in the OEM code page and "Ž" in the ANSI one: with both
+// files there the line could mean either, so the list is refused.
+TEST(WineRunner, ANameWhoseCodePagesFindTwoFilesIsRefused) {
+  TempDirectory tree;
+  tree.write(L"\u00c4.txt", "A umlaut");
+  tree.write(L"\u017d.txt", "Z caron");
+  tree.write(L"liste.aus", "ren \"\x8E.txt\" \"neu.txt\"\r\n");
+  const ChildResult run = run_runner(tree, L"liste.aus");
+  EXPECT_EQ(run.exit_code, 1u) << run.standard_output;
+  EXPECT_EQ(tree.read(L"\u00c4.txt"), "A umlaut");
+  EXPECT_EQ(tree.read(L"\u017d.txt"), "Z caron");
+  EXPECT_FALSE(tree.exists(L"neu.txt"));
+
+  ASSERT_TRUE(DeleteFileW(tree.file(L"\u017d.txt").c_str()));
+  const ChildResult found = run_runner(tree, L"liste.aus");
+  EXPECT_EQ(found.exit_code, 0u) << found.standard_output;
+  EXPECT_EQ(tree.read(L"neu.txt"), "A umlaut");
+}
+
 TEST(WineRunner, SingleRenameDryRunAndHelp) {
   TempDirectory tree;
   tree.write(L"100%.jpg", "percent");
