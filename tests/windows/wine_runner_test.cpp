@@ -213,6 +213,33 @@ TEST(WineRunner, AKillDuringALongRunThenTheUndoListGivesEveryNameBack) {
     ASSERT_EQ(tree.read(L"f" + std::to_wstring(i) + L".txt"), std::to_string(i)) << i;
 }
 
+// A new name that appears once the steps have begun stops the run there:
+// the file under it is left as it is, and the undo list takes back the rest.
+TEST(WineRunner, ANewNameTakenDuringTheRunStopsItWithNothingReplaced) {
+  TempDirectory tree;
+  constexpr int count = 3000;
+  std::string list;
+  for (int i = 1; i <= count; ++i) {
+    tree.write(L"f" + std::to_wstring(i) + L".txt", std::to_string(i));
+    list += "ren \"f" + std::to_string(i) + ".txt\" \"g" + std::to_string(i) + ".txt\"\r\n";
+  }
+  tree.write(L"liste.aus", list);
+  test_support::StartedChild child(L"\"" + runner_exe() + L"\" liste.aus", tree.path());
+  ASSERT_TRUE(
+      test_support::poll_until([&] { return tree.exists(L"g1.txt"); }, std::chrono::seconds(120)));
+  tree.write(L"g3000.txt", "come meanwhile");
+  const ChildResult run = child.finish();
+  EXPECT_EQ(run.exit_code, 2u) << run.standard_output;
+  EXPECT_EQ(tree.read(L"g3000.txt"), "come meanwhile");
+  EXPECT_EQ(tree.read(L"f3000.txt"), "3000");
+
+  const ChildResult undo = run_runner(tree, L"liste.und");
+  ASSERT_EQ(undo.exit_code, 0u) << undo.standard_output;
+  for (int i = 1; i <= count; ++i)
+    ASSERT_EQ(tree.read(L"f" + std::to_wstring(i) + L".txt"), std::to_string(i)) << i;
+  EXPECT_EQ(tree.read(L"g3000.txt"), "come meanwhile");
+}
+
 // One runner a directory: the lock is the share mode the generator uses.
 TEST(WineRunner, ADirectoryHeldByAnotherRunIsRefused) {
   TempDirectory tree;
