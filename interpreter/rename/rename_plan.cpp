@@ -17,6 +17,7 @@
 #include "common/names/ascii_case.h"
 #include "common/posix/directory_flock.h"
 #include "common/posix/open_file_limit.h"
+#include "interpreter/rename/check_texts.h"
 #include "interpreter/rename/directory_snapshot.h"
 #include "interpreter/rename/step_order.h"
 #include "interpreter/shell/dos_path.h"
@@ -335,15 +336,13 @@ class Checker {
       // Another spelling exists: the shared case-blind rule picks which one.
       if (const auto spelling = spelling_in(place.fd, name)) found = work.snapshot.find(*spelling);
     }
-    if (found == no_index)
-      return problem(rename.line, "Datei nicht gefunden - " + printable(source));
+    if (found == no_index) return problem(rename.line, check_text::not_found(source));
     auto& source_entry = work.snapshot.entry(found);
     if (source_entry.moved_by != no_index)
-      return problem(rename.line, "Schon in Zeile " +
-                                      std::to_string(entries_[source_entry.moved_by].line) +
-                                      " umbenannt - " + printable(source));
+      return problem(rename.line,
+                     check_text::renamed_before(entries_[source_entry.moved_by].line, source));
     const auto identity = identity_of(directory, source_entry);
-    if (!identity) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
+    if (!identity) return problem(rename.line, check_text::not_found(source));
     const auto index = static_cast<std::uint32_t>(entries_.size());
     source_entry.moved_by = index;
     entries_.push_back({rename.line, directory, source_entry.name(), {}, hashes.target, *identity});
@@ -400,8 +399,7 @@ class Checker {
              (seen[at].hash != hash || entries_[seen[at].entry].identity != entry.identity))
         at = at + 1 == seen.size() ? 0 : at + 1;
       if (seen[at].entry != no_index)
-        problem(entry.line,
-                "Dieselbe Datei wie in Zeile " + std::to_string(entries_[seen[at].entry].line));
+        problem(entry.line, check_text::same_file(entries_[seen[at].entry].line));
       seen[at] = {hash, i};
     }
   }
@@ -428,10 +426,8 @@ class Checker {
     const std::string_view target = snapshot.text(entry.target);
     if (name.taken_by != no_index) {
       const Entry& other = entries_[name.taken_by];
-      return problem(entry.line,
-                     (snapshot.text(other.target) == target ? "Neuer Name schon in Zeile "
-                                                            : "Neuer Name gleicht dem in Zeile ") +
-                         std::to_string(other.line) + " - " + printable(target));
+      return problem(entry.line, check_text::target_twice(
+                                     other.line, snapshot.text(other.target) == target, target));
     }
     name.taken_by = index;
     for (std::uint32_t i = name.first; i != no_index; i = snapshot.entry(i).next_same_folded) {
@@ -441,10 +437,7 @@ class Checker {
         ++links_[index].waiting;
         continue;
       }
-      const std::string_view spelling = snapshot.text(existing.name());
-      std::string message = "Neuer Name schon vorhanden - " + printable(target);
-      if (spelling != target) message += " (als " + printable(spelling) + ")";
-      problem(entry.line, std::move(message));
+      problem(entry.line, check_text::target_exists(target, snapshot.text(existing.name())));
     }
   }
 

@@ -11,6 +11,7 @@
 
 #include "interpreter/lists/list_exit.h"
 #include "interpreter/lists/run_output.h"
+#include "interpreter/rename/check_texts.h"
 #include "interpreter/rename/step_order.h"
 #include "interpreter/rename/undo_text.h"
 #include "interpreter/shell/dos_path.h"
@@ -154,12 +155,11 @@ class Checker {
     if (reading.ambiguous)
       return problem(rename.line, "Name in zwei Codepages verschieden gelesen, zwei Dateien - " +
                                       printable(source));
-    if (!reading.found) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
+    if (!reading.found) return problem(rename.line, check_text::not_found(source));
     const std::uint32_t found = *reading.found;
     std::uint32_t& moved_by = snapshot_.moved_by(found);
     if (moved_by != no_entry)
-      return problem(rename.line, "Schon in Zeile " + std::to_string(entries_[moved_by].line) +
-                                      " umbenannt - " + printable(source));
+      return problem(rename.line, check_text::renamed_before(entries_[moved_by].line, source));
     const auto target = wide_in(reading.code_page, rename.target);
     if (!target || !valid_windows_name(*target))
       return problem(rename.line, "Ungültiger Name - " + printable(rename.target));
@@ -167,11 +167,11 @@ class Checker {
     if (identity.inode == 0) {
       unsigned long error = 0;
       const auto identified = identify(directory_ + L"\\" + snapshot_.name(found), error);
-      if (!identified) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
+      if (!identified) return problem(rename.line, check_text::not_found(source));
       identity = identified->identity;
     }
     if (const auto [same, fresh] = by_identity_.try_emplace(identity, rename.line); !fresh)
-      problem(rename.line, "Dieselbe Datei wie in Zeile " + std::to_string(same->second));
+      problem(rename.line, check_text::same_file(same->second));
     moved_by = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back({rename.line, snapshot_.name(found), *target, identity});
     links_.emplace_back();
@@ -185,9 +185,8 @@ class Checker {
     if (const auto [other, fresh] = taken_by_.try_emplace(key, index); !fresh) {
       const Entry& before = entries_[other->second];
       return problem(entry.line,
-                     (before.target == entry.target ? "Neuer Name schon in Zeile "
-                                                    : "Neuer Name gleicht dem in Zeile ") +
-                         std::to_string(before.line) + " - " + printable(utf8_of(entry.target)));
+                     check_text::target_twice(before.line, before.target == entry.target,
+                                              utf8_of(entry.target)));
     }
     plan_.taken.push_back(key);
     const std::vector<std::uint32_t>* existing = snapshot_.same_folded(key);
@@ -199,10 +198,8 @@ class Checker {
         ++links_[index].waiting;
         continue;
       }
-      std::string message = "Neuer Name schon vorhanden - " + printable(utf8_of(entry.target));
-      if (snapshot_.name(i) != entry.target)
-        message += " (als " + printable(utf8_of(snapshot_.name(i))) + ")";
-      problem(entry.line, std::move(message));
+      problem(entry.line,
+              check_text::target_exists(utf8_of(entry.target), utf8_of(snapshot_.name(i))));
     }
   }
 
