@@ -10,12 +10,13 @@ add_subdirectory(common)
 add_subdirectory(platform)
 add_subdirectory(runtime)
 add_subdirectory(app)
+add_subdirectory(interpreter/windows)
 add_subdirectory(tests/windows)
 
-# The Windows program as a ZIP package (cpack in the build tree): the .exe,
-# which needs no DLL beside it, and the README.
-install(TARGETS veltmora RUNTIME DESTINATION .)
-install(FILES README.md DESTINATION .)
+# The Windows programs as a ZIP package (cpack in the build tree): the two
+# .exe files, which need no DLL beside them, and the Windows README.
+install(TARGETS veltmora veltmora-cmd RUNTIME DESTINATION .)
+install(FILES packaging/windows/README.txt DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME veltmora)
 set(CPACK_SYSTEM_NAME windows-x86_64)

@@ -97,7 +97,7 @@ std::optional<FileIdentity> read_identity(std::string_view text) {
   if (device_error != std::errc() || device_end != text.data() + colon ||
       inode_error != std::errc() || inode_end != end)
     return std::nullopt;
-  return FileIdentity{static_cast<dev_t>(device), static_cast<ino_t>(inode)};
+  return FileIdentity{device, inode};
 }
 
 enum class LineKind { passed_over, rename, not_a_rename, problem };

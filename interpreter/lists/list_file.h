@@ -1,8 +1,7 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,10 +11,11 @@
 namespace veltmora::cmd {
 
 // Which file a name stood for when it was checked; a rename only goes ahead
-// while the name still holds this file.
+// while the name still holds this file. On Linux the device and the inode,
+// on Windows the volume's serial number and the file index.
 struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 
   bool operator==(const FileIdentity&) const = default;
 };

@@ -17,7 +17,9 @@
 #include "common/names/ascii_case.h"
 #include "common/posix/directory_flock.h"
 #include "common/posix/open_file_limit.h"
+#include "interpreter/rename/check_texts.h"
 #include "interpreter/rename/directory_snapshot.h"
+#include "interpreter/rename/step_order.h"
 #include "interpreter/shell/dos_path.h"
 #include "interpreter/shell/error_text.h"
 #include "interpreter/shell/printable.h"
@@ -52,8 +54,6 @@ RenamePlan& RenamePlan::operator=(RenamePlan&& other) noexcept {
   }
   return *this;
 }
-
-std::string temporary_name(std::size_t number) { return "~vm" + std::to_string(number) + ".tmp"; }
 
 namespace {
 
@@ -94,8 +94,6 @@ struct Entry {  // one rename of the list
   DirectorySnapshot::Text target;  // once the sources are all found
   std::uint32_t target_hash = 0;
   FileIdentity identity;
-  std::uint32_t taker = no_index;  // the entry whose new name is this one's old name
-  std::uint32_t waiting = 0;       // entries that still hold names its new name takes
 };
 
 // Of a line's names, as the snapshots file them.
@@ -121,6 +119,7 @@ class Checker {
 
   RenamePlan run() {
     entries_.reserve(list_.renames.size());
+    links_.reserve(list_.renames.size());
     take_sources();
     keep_targets();
     check_same_files();
@@ -337,18 +336,17 @@ class Checker {
       // Another spelling exists: the shared case-blind rule picks which one.
       if (const auto spelling = spelling_in(place.fd, name)) found = work.snapshot.find(*spelling);
     }
-    if (found == no_index)
-      return problem(rename.line, "Datei nicht gefunden - " + printable(source));
+    if (found == no_index) return problem(rename.line, check_text::not_found(source));
     auto& source_entry = work.snapshot.entry(found);
     if (source_entry.moved_by != no_index)
-      return problem(rename.line, "Schon in Zeile " +
-                                      std::to_string(entries_[source_entry.moved_by].line) +
-                                      " umbenannt - " + printable(source));
+      return problem(rename.line,
+                     check_text::renamed_before(entries_[source_entry.moved_by].line, source));
     const auto identity = identity_of(directory, source_entry);
-    if (!identity) return problem(rename.line, "Datei nicht gefunden - " + printable(source));
+    if (!identity) return problem(rename.line, check_text::not_found(source));
     const auto index = static_cast<std::uint32_t>(entries_.size());
     source_entry.moved_by = index;
     entries_.push_back({rename.line, directory, source_entry.name(), {}, hashes.target, *identity});
+    links_.emplace_back();
     work.entries.push_back(index);
   }
 
@@ -401,8 +399,7 @@ class Checker {
              (seen[at].hash != hash || entries_[seen[at].entry].identity != entry.identity))
         at = at + 1 == seen.size() ? 0 : at + 1;
       if (seen[at].entry != no_index)
-        problem(entry.line,
-                "Dieselbe Datei wie in Zeile " + std::to_string(entries_[seen[at].entry].line));
+        problem(entry.line, check_text::same_file(entries_[seen[at].entry].line));
       seen[at] = {hash, i};
     }
   }
@@ -429,23 +426,18 @@ class Checker {
     const std::string_view target = snapshot.text(entry.target);
     if (name.taken_by != no_index) {
       const Entry& other = entries_[name.taken_by];
-      return problem(entry.line,
-                     (snapshot.text(other.target) == target ? "Neuer Name schon in Zeile "
-                                                            : "Neuer Name gleicht dem in Zeile ") +
-                         std::to_string(other.line) + " - " + printable(target));
+      return problem(entry.line, check_text::target_twice(
+                                     other.line, snapshot.text(other.target) == target, target));
     }
     name.taken_by = index;
     for (std::uint32_t i = name.first; i != no_index; i = snapshot.entry(i).next_same_folded) {
       const auto& existing = snapshot.entry(i);
       if (existing.moved_by != no_index) {
-        entries_[existing.moved_by].taker = index;
-        ++entry.waiting;
+        links_[existing.moved_by].taker = index;
+        ++links_[index].waiting;
         continue;
       }
-      const std::string_view spelling = snapshot.text(existing.name());
-      std::string message = "Neuer Name schon vorhanden - " + printable(target);
-      if (spelling != target) message += " (als " + printable(spelling) + ")";
-      problem(entry.line, std::move(message));
+      problem(entry.line, check_text::target_exists(target, snapshot.text(existing.name())));
     }
   }
 
@@ -464,59 +456,26 @@ class Checker {
         {from, to, entry.identity, entry.line, entry.directory, to_temporary, from_temporary});
   }
 
-  // Every entry waits for the entries whose names its target takes (ignoring
-  // case, as a case-blind file system would see them). Each name is taken by
-  // at most one entry, so what is left once the free ends are done are
-  // cycles, each broken by one temporary name. A taker is always in its
-  // entry's directory.
-  void order_directory(std::uint32_t directory) {
+  // The order itself is the shared one; here its moves become steps
+  // between the names the snapshot keeps.
+  void order_directory(std::uint32_t directory, StepOrder& step_order) {
     const DirectorySnapshot& snapshot = work_[directory].snapshot;
-    const std::vector<std::uint32_t>& mine = work_[directory].entries;
-    const std::size_t count = mine.size();
-    // A queue taken from `next` on; each entry joins it once, so it never grows past `count`.
-    std::vector<std::uint32_t> ready;
-    ready.reserve(count);
-    std::size_t next = 0;
-    for (const std::uint32_t i : mine)
-      if (entries_[i].waiting == 0) ready.push_back(i);
-    // Only cycles need this: the temporary names of the entries moved aside.
     std::unordered_map<std::uint32_t, const char*> parked;
-    std::size_t done = 0;
-    std::size_t cursor = 0;  // into `mine`
-    auto release = [&](std::uint32_t i) {
-      const std::uint32_t taker = entries_[i].taker;
-      if (taker != no_index && --entries_[taker].waiting == 0) ready.push_back(taker);
-    };
-    while (done < count) {
-      while (next < ready.size()) {
-        const std::uint32_t i = ready[next++];
-        const Entry& entry = entries_[i];
-        if (const auto aside = parked.find(i); aside == parked.end()) {
+    for (const OrderedMove move : step_order.order(work_[directory].entries, links_)) {
+      const Entry& entry = entries_[move.entry];
+      switch (move.kind) {
+        case OrderedMove::Kind::direct:
           add_step(entry, snapshot.c_text(entry.source), snapshot.c_text(entry.target), false,
                    false);
-          release(i);
-        } else {
-          add_step(entry, aside->second, snapshot.c_text(entry.target), false, true);
-        }
-        finished_[i] = true;
-        ++done;
+          break;
+        case OrderedMove::Kind::aside:
+          add_step(entry, snapshot.c_text(entry.source),
+                   parked[move.entry] = fresh_temporary(directory), true, false);
+          break;
+        case OrderedMove::Kind::back:
+          add_step(entry, parked[move.entry], snapshot.c_text(entry.target), false, true);
+          break;
       }
-      if (done == count) break;
-      // Nothing is ready: what is left are cycles. Follow the takers from an
-      // unfinished entry until one repeats, and move that one aside. The walk
-      // marks what it passed with the entry it set out from.
-      while (finished_[mine[cursor]] || parked.contains(mine[cursor])) ++cursor;
-      if (walked_.empty()) walked_.assign(entries_.size(), no_index);
-      const std::uint32_t from = mine[cursor];
-      std::uint32_t i = from;
-      while (walked_[i] != from) {
-        walked_[i] = from;
-        i = entries_[i].taker;
-      }
-      const Entry& entry = entries_[i];
-      const char* aside = parked[i] = fresh_temporary(directory);
-      add_step(entry, snapshot.c_text(entry.source), aside, true, false);
-      release(i);
     }
   }
 
@@ -531,8 +490,8 @@ class Checker {
     std::stable_sort(by_depth.begin(), by_depth.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return depths[a] > depths[b]; });
     plan_.steps.reserve(entries_.size());
-    finished_.assign(entries_.size(), false);
-    for (const std::uint32_t directory : by_depth) order_directory(directory);
+    StepOrder step_order(entries_.size());
+    for (const std::uint32_t directory : by_depth) order_directory(directory, step_order);
   }
 
   const RenameList& list_;
@@ -540,9 +499,7 @@ class Checker {
   RenamePlan plan_;
   std::vector<Workspace> work_;
   std::vector<Entry> entries_;
-  // While the steps are ordered: the entries done, and the cycle walk's marks.
-  std::vector<bool> finished_;
-  std::vector<std::uint32_t> walked_;
+  std::vector<StepLinks> links_;  // beside entries_, for the order of the steps
   std::unordered_map<std::string, std::uint32_t> directory_by_text_;
   std::string last_parent_text_ = std::string(1, '\0');  // lines come grouped by directory
   std::uint32_t last_directory_ = no_index;

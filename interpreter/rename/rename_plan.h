@@ -9,6 +9,7 @@
 
 #include "interpreter/lists/list_file.h"
 #include "interpreter/lists/list_tree.h"
+#include "interpreter/rename/step_order.h"
 
 namespace veltmora::cmd {
 
@@ -57,8 +58,5 @@ struct RenamePlan {
 // taken twice or already there, names the undo list could not hold. Linear
 // in the number of lines.
 RenamePlan check_rename_plan(const RenameList& list, const ListTree& tree);
-
-// "~vm1.tmp": how temporary names look, for the output and for tests.
-std::string temporary_name(std::size_t number);
 
 }  // namespace veltmora::cmd

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 #include "interpreter/lists/list_file.h"
+#include "interpreter/rename/undo_text.h"
 #include "interpreter/shell/dos_path.h"
 #include "interpreter/shell/error_text.h"
 #include "interpreter/shell/output.h"
@@ -55,36 +55,11 @@ int publish(const std::string& side, const std::string& name) {
 std::string undo_list_text(const RenamePlan& plan) {
   std::string text;
   text.reserve(plan.steps.size() * 64);
-  text += undo_list_marker;
-  text += "\r\nrem Stellt die Namen vor dem Umbenennen wieder her, auch nach einem Abbruch.\r\n";
-  for (auto step = plan.steps.rbegin(); step != plan.steps.rend(); ++step) {
-    text += "rem Datei ";
-    text += std::to_string(static_cast<unsigned long long>(step->identity.device));
-    text += ':';
-    text += std::to_string(static_cast<unsigned long long>(step->identity.inode));
-    text += "\r\nren \"";
-    text += dos_path_of(plan.directories[step->directory].path, step->to);
-    text += "\" \"";
-    text += step->from;
-    text += "\"\r\n";
-  }
+  text += undo_list_head();
+  for (auto step = plan.steps.rbegin(); step != plan.steps.rend(); ++step)
+    add_undo_step(text, step->identity,
+                  dos_path_of(plan.directories[step->directory].path, step->to), step->from);
   return text;
-}
-
-std::vector<std::string> undo_list_names(const std::string& list_path) {
-  const std::size_t slash = list_path.find_last_of('/');
-  const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = list_path.find_last_of('.');
-  // A dot that begins the name (".liste") starts no extension.
-  const std::string stem =
-      dot != std::string::npos && dot > name_at ? list_path.substr(0, dot) : list_path;
-  std::vector<std::string> names = {stem + ".und"};
-  for (int number = 1; number <= 99; ++number) {
-    char extension[8];
-    std::snprintf(extension, sizeof extension, ".u%02d", number);
-    names.push_back(stem + extension);
-  }
-  return names;
 }
 
 UndoListWritten write_undo_list(const std::vector<std::string>& names, std::string_view text) {

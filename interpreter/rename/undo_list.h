@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "interpreter/rename/rename_plan.h"
+#include "interpreter/rename/undo_text.h"
 
 namespace veltmora::cmd {
 
@@ -12,9 +13,6 @@ namespace veltmora::cmd {
 // with the file it moves. Carried out, it takes each step back only where that
 // step was done, so it restores the names however far the run got.
 std::string undo_list_text(const RenamePlan& plan);
-
-// "veltmora.aus" -> "veltmora.und", then "veltmora.u01" ... "veltmora.u99".
-std::vector<std::string> undo_list_names(const std::string& list_path);
 
 struct UndoListWritten {
   std::string path;     // empty when it could not be written

@@ -12,8 +12,10 @@ std::string error_text(int error) {
     case ENOTDIR: return "Pfad nicht gefunden";
     case EEXIST:
     case ENOTEMPTY: return "Datei existiert bereits";
-    case ENOSPC:
-    case EDQUOT: return "Diskette/Festplatte voll";
+#ifdef EDQUOT  // Windows has no quotas of this kind
+    case EDQUOT:
+#endif
+    case ENOSPC: return "Diskette/Festplatte voll";
     case EMFILE:
     case ENFILE: return "Zu viele Dateien";
     case EIO: return "Datenträgerfehler";
