@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     const std::string_view program = list.word(line.first);
-    if (program.empty() || platform::equal_folded(program, "exe")) std::abort();
+    if (program.empty() || names::equal_folded(program, "exe")) std::abort();
   }
   if (next_word != list.starts.size()) std::abort();
   std::set<std::size_t> reported;

@@ -65,7 +65,7 @@ constexpr std::string_view version_text = "veltmora-cmd 1.2\n";
 // A first argument like "/K", "/Cdir" or "/C dir /b" is a switch, not a list's path.
 bool looks_like_switch(std::string_view argument) {
   const auto letter =
-      argument.size() >= 2 ? platform::fold_upper(static_cast<unsigned char>(argument[1])) : 0;
+      argument.size() >= 2 ? names::fold_upper(static_cast<unsigned char>(argument[1])) : 0;
   if (!argument.starts_with('/') || letter < 'A' || letter > 'Z') return false;
   return argument.size() == 2 || argument[2] == ' ' || argument[2] == '\t' ||
          argument.find('/', 1) == std::string_view::npos;
@@ -77,9 +77,9 @@ std::optional<std::string> command_text(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   const std::string_view first = argv[1];
   std::string command;
-  if (platform::equal_folded(first, "/C")) {
+  if (names::equal_folded(first, "/C")) {
     // nothing more in this argument
-  } else if (first.size() > 2 && platform::equal_folded(first.substr(0, 2), "/C") &&
+  } else if (first.size() > 2 && names::equal_folded(first.substr(0, 2), "/C") &&
              (first[2] == ' ' || first[2] == '\t')) {
     command = first.substr(3);
   } else {
@@ -105,8 +105,7 @@ int run(int argc, char** argv) {
   if (argc == 2 &&
       (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
     const std::string_view text = std::string_view(argv[1]) == "--help" ? help_text : version_text;
-    return write_all(STDOUT_FILENO, platform::in_locale_charset(text)) ? 0
-                                                                       : exit_code::output_failed;
+    return write_all(STDOUT_FILENO, names::in_locale_charset(text)) ? 0 : exit_code::output_failed;
   }
   if (argc >= 2 && std::string_view(argv[1]) == "--edit") {
     if (argc != 3) {
@@ -158,7 +157,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, not a killed process
   // The walk holds one descriptor for each level of a deep tree.
-  platform::raise_open_file_limit();
+  posix::raise_open_file_limit();
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

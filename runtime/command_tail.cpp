@@ -19,7 +19,7 @@ Text read_command_tail() {
   for (; at < platform::psp_size; ++at) {
     uint8_t byte = prefix[at];
     if (byte == 0x0D || byte == 0x00) break;
-    tail.append(static_cast<char>(platform::fold_upper(byte)));
+    tail.append(static_cast<char>(names::fold_upper(byte)));
   }
   return tail;
 }

@@ -82,7 +82,7 @@ std::string prepare_name(std::string_view name) {
   char drive;
   std::string_view rest = name;
   if (name.size() >= 2 && name[1] == ':') {
-    drive = platform::fold_upper(name[0]);
+    drive = names::fold_upper(name[0]);
     rest.remove_prefix(2);
   } else {
     drive = static_cast<char>('A' + platform::dos_get_current_drive());
@@ -97,7 +97,7 @@ std::string prepare_name(std::string_view name) {
     path += directory;
     if (path.back() != '\\') path += '\\';
   }
-  for (char c : rest) path += c == '/' ? '\\' : platform::fold_upper(c);
+  for (char c : rest) path += c == '/' ? '\\' : names::fold_upper(c);
   if (!is_acceptable(rest)) raise_error(error::bad_file_name);
   return resolve_dots(path);
 }

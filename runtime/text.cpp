@@ -51,7 +51,7 @@ void Text::assign_joined(std::initializer_list<std::string_view> pieces) {
 void Text::assign_lower_case_copy(std::string_view text) {
   make_room(text.size());
   bytes_.append(text);
-  for (char& c : bytes_) c = platform::fold_lower(c);
+  for (char& c : bytes_) c = names::fold_lower(c);
 }
 
 Text join_texts(Text&& left, std::string_view right) {
@@ -81,7 +81,7 @@ namespace {
 size_t next_start(std::string_view starts, size_t from, char first) {
   const size_t same = starts.find(first, from);
   if (first < 'a' || first > 'z') return same;
-  return std::min(same, starts.find(platform::fold_upper(first), from));
+  return std::min(same, starts.find(names::fold_upper(first), from));
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ int find_in_lower_case_copy(std::string_view text, std::string_view pattern) {
     const size_t i = next_start(starts, from, pattern[0]);
     if (i == std::string_view::npos) return 0;
     size_t k = 1;
-    while (k < pattern.size() && platform::fold_lower(text[i + k]) == pattern[k]) ++k;
+    while (k < pattern.size() && names::fold_lower(text[i + k]) == pattern[k]) ++k;
     if (k == pattern.size()) return static_cast<int>(i + 1);
     from = i + 1;
   }

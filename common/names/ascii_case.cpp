@@ -1,6 +1,6 @@
 #include "common/names/ascii_case.h"
 
-namespace platform {
+namespace names {
 
 bool equal_folded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -15,4 +15,4 @@ std::string to_lower_ascii(std::string_view text) {
   return lower;
 }
 
-}  // namespace platform
+}  // namespace names

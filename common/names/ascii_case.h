@@ -5,7 +5,7 @@
 
 // Case in DOS names: only A-Z and a-z are letters; every other byte, code
 // page 437's letters and UTF-8 included, stands for itself.
-namespace platform {
+namespace names {
 
 constexpr bool is_ascii_letter(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -30,4 +30,4 @@ bool equal_folded(std::string_view a, std::string_view b);
 
 std::string to_lower_ascii(std::string_view text);
 
-}  // namespace platform
+}  // namespace names

@@ -11,7 +11,7 @@
 #include "common/names/directory_name_cache.h"
 #include "common/names/linux_path.h"
 
-namespace platform {
+namespace names {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::optional<std::string> find_spelling(const std::string& directory, std::stri
   return best;
 }
 
-}  // namespace platform
+}  // namespace names

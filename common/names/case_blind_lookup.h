@@ -7,7 +7,7 @@
 // How one name of a DOS path is found among the Linux names of a directory;
 // the program's file services and the bundled interpreter both look up this
 // way.
-namespace platform {
+namespace names {
 
 // Which spelling of a name is tried first. A name as a user typed it keeps
 // its exact spelling first; a name that DOS has upper-cased finds the
@@ -26,4 +26,4 @@ std::optional<std::string> find_plain_spelling(const std::string& directory, std
 std::optional<std::string> find_spelling(const std::string& directory, std::string_view name,
                                          SpellingFirst first = SpellingFirst::exact);
 
-}  // namespace platform
+}  // namespace names

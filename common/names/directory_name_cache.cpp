@@ -18,7 +18,7 @@
 
 #include "common/names/ascii_case.h"
 
-namespace platform {
+namespace names {
 
 namespace {
 
@@ -215,4 +215,4 @@ bool surely_absent(const std::string& directory, std::string_view name) {
          !state.names.may_hold(folded_hash(name));
 }
 
-}  // namespace platform
+}  // namespace names

@@ -7,7 +7,7 @@
 // The names of the directory read last, kept in a filter of their folded
 // spellings' hashes and brought up to date by inotify, so that a name that
 // is not there is answered without reading a large directory again.
-namespace platform {
+namespace names {
 
 // The size, as the file system counts a directory's, from which its names are
 // kept.
@@ -24,4 +24,4 @@ void read_directory_names(const std::string& directory,
 // ignoring the case of A-Z; false whenever that is not known.
 bool surely_absent(const std::string& directory, std::string_view name);
 
-}  // namespace platform
+}  // namespace names

@@ -1,6 +1,6 @@
 #include "common/names/linux_path.h"
 
-namespace platform {
+namespace names {
 
 std::string join_linux_path(const std::string& directory, std::string_view name) {
   std::string joined = directory;
@@ -15,4 +15,4 @@ std::string parent_linux_path(const std::string& path) {
   return path.substr(0, slash);
 }
 
-}  // namespace platform
+}  // namespace names

@@ -9,7 +9,7 @@
 
 #include "common/names/ascii_case.h"
 
-namespace platform {
+namespace names {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::string in_locale_charset(std::string_view utf8_text) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace names

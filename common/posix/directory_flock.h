@@ -4,11 +4,11 @@
 // on an open descriptor of it, the same lock lock_linux_directory takes for
 // the program on its current directory. The bundled interpreter takes it on
 // every directory a list renames in, so neither runs where the other does.
-namespace platform {
+namespace posix {
 
 enum class DirectoryFlock { taken, held_elsewhere, unsupported };
 
 // Without waiting. The lock lasts while the open file stays open.
 DirectoryFlock flock_directory(int directory_fd);
 
-}  // namespace platform
+}  // namespace posix

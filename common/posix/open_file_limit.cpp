@@ -2,7 +2,7 @@
 
 #include <sys/resource.h>
 
-namespace platform {
+namespace posix {
 
 void raise_open_file_limit() {
   rlimit files{};
@@ -12,4 +12,4 @@ void raise_open_file_limit() {
   }
 }
 
-}  // namespace platform
+}  // namespace posix

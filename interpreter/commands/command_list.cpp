@@ -84,7 +84,7 @@ CommandList read_command_list(std::string_view bytes) {
       continue;
     }
     const std::string_view program = list.word(line.first);
-    if (platform::equal_folded(program, "exe")) {
+    if (names::equal_folded(program, "exe")) {
       report("exe ist der Platzhalter der Liste, durch ein Programm ersetzen - " +
              printable(command));
     } else if (program.empty()) {

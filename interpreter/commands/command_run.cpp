@@ -88,7 +88,7 @@ class Progress {
     line += std::to_string(total_);
     line += " Befehlen";
     if (line.size() < shown_) line.append(shown_ - line.size(), ' ');
-    write_all(STDERR_FILENO, platform::in_locale_charset(line));
+    write_all(STDERR_FILENO, names::in_locale_charset(line));
     shown_ = line.size();
   }
 
@@ -104,7 +104,7 @@ class Progress {
   // The summary is for a person at a terminal, not for a file of errors.
   void summary(const std::string& text) {
     clear();
-    if (terminal_) write_all(STDERR_FILENO, platform::in_locale_charset(text + "\n"));
+    if (terminal_) write_all(STDERR_FILENO, names::in_locale_charset(text + "\n"));
   }
 
  private:
@@ -367,13 +367,13 @@ void show_plan(const CommandList& list, const std::vector<const std::string*>& p
     text += '\n';
     // A long plan goes out in pieces rather than held whole.
     if (text.size() >= std::size_t{1} << 16) {
-      write_all(STDOUT_FILENO, platform::in_locale_charset(text));
+      write_all(STDOUT_FILENO, names::in_locale_charset(text));
       text.clear();
     }
   }
   text += commands(list.lines.size()) +
           (list.lines.size() == 1 ? " würde ausgeführt\n" : " würden ausgeführt\n");
-  write_all(STDOUT_FILENO, platform::in_locale_charset(text));
+  write_all(STDOUT_FILENO, names::in_locale_charset(text));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ ParsedCommand parse_command_line(std::string_view text) {
         name = reader.read_word(word_stops);
       }
       have_command = true;
-      if (!platform::equal_folded(name, "dir"))
+      if (!names::equal_folded(name, "dir"))
         refuse(parsed, Refusal::not_dir,
                "Befehl nicht erlaubt - " + printable(name) + " (nur dir wird ausgeführt)");
     } else {

@@ -47,7 +47,7 @@ int run_dir_command(const ParsedCommand& parsed, const std::string& cwd) {
   const DirOutcome outcome = run_dir(std::move(roots), parsed.options);
   for (const std::string& message : outcome.messages) say(message);
   // On a terminal a name must not move the cursor; a file gets the bytes.
-  const ListingTarget target{out_fd, ::isatty(out_fd) == 1, platform::locale_charset() == "UTF-8"};
+  const ListingTarget target{out_fd, ::isatty(out_fd) == 1, names::locale_charset() == "UTF-8"};
   if (!write_listing(target, outcome.listing, parsed.options)) {
     say("Schreibfehler in der Ausgabe");
     return exit_code::output_failed;

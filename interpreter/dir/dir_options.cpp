@@ -40,8 +40,7 @@ bool read_letters(std::string_view value, Lookup lookup, Add add) {
       negated = true;
       continue;
     }
-    const auto found =
-        lookup(static_cast<char>(platform::fold_upper(static_cast<unsigned char>(c))));
+    const auto found = lookup(static_cast<char>(names::fold_upper(static_cast<unsigned char>(c))));
     if (!found) return false;
     add(*found, negated);
     negated = false;
@@ -56,7 +55,7 @@ std::optional<std::string> apply_switch(std::string_view text, DirOptions& optio
   written += text;
   const std::string shown = printable(written);
   if (text.empty()) return "Ungültiger Schalter - " + shown;
-  const char letter = static_cast<char>(platform::fold_upper(static_cast<unsigned char>(text[0])));
+  const char letter = static_cast<char>(names::fold_upper(static_cast<unsigned char>(text[0])));
   const std::string_view value = text.substr(1);
   switch (letter) {
     case 'B':

@@ -62,7 +62,7 @@ void append_text(std::string& out, std::string_view text, bool lower_case) {
   out.append(text);
   if (lower_case)
     for (std::size_t i = start; i < out.size(); ++i)
-      out[i] = static_cast<char>(platform::fold_lower(static_cast<unsigned char>(out[i])));
+      out[i] = static_cast<char>(names::fold_lower(static_cast<unsigned char>(out[i])));
 }
 
 void append_path(std::string& out, const std::string& directory, std::string_view name,

@@ -64,7 +64,7 @@ std::uint64_t folded_bytes(std::string_view name, std::size_t from, std::size_t 
   std::uint64_t key = 0;
   for (std::size_t i = from; i < from + count; ++i) {
     const unsigned char c =
-        i < name.size() ? platform::fold_upper(static_cast<unsigned char>(name[i])) : 0;
+        i < name.size() ? names::fold_upper(static_cast<unsigned char>(name[i])) : 0;
     key = (key << 8) | c;
   }
   return key;

@@ -21,8 +21,8 @@ int compare_folded(std::string_view a, std::string_view b) {
     if (x != y) break;
   }
   for (; i < common; ++i) {
-    const unsigned char x = platform::fold_upper(static_cast<unsigned char>(a[i]));
-    const unsigned char y = platform::fold_upper(static_cast<unsigned char>(b[i]));
+    const unsigned char x = names::fold_upper(static_cast<unsigned char>(a[i]));
+    const unsigned char y = names::fold_upper(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;

@@ -70,8 +70,8 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
       n += character_length(name, n);
       continue;
     }
-    if (p < pattern.size() && platform::fold_upper(static_cast<unsigned char>(pattern[p])) ==
-                                  platform::fold_upper(static_cast<unsigned char>(name[n]))) {
+    if (p < pattern.size() && names::fold_upper(static_cast<unsigned char>(pattern[p])) ==
+                                  names::fold_upper(static_cast<unsigned char>(name[n]))) {
       ++p;
       ++n;
       continue;

@@ -44,7 +44,7 @@ std::string errno_message(int error) {
 
 }  // namespace
 
-std::string TargetPlace::new_spelling() const { return platform::to_lower_ascii(name); }
+std::string TargetPlace::new_spelling() const { return names::to_lower_ascii(name); }
 
 std::variant<TargetPlace, RedirectionFailure> place_redirection(const Redirection& redirection,
                                                                 const std::string& cwd) {

@@ -178,11 +178,11 @@ int run_edit_flow(const std::string& list_path) {
       continue;
     }
     if (plan.steps.empty()) {
-      write_all(STDOUT_FILENO, platform::in_locale_charset("Nichts umzubenennen\n"));
+      write_all(STDOUT_FILENO, names::in_locale_charset("Nichts umzubenennen\n"));
       return 0;
     }
     const std::string shown =
-        platform::in_locale_charset(plan_text(plan, *tree, terminal_colours(STDOUT_FILENO)));
+        names::in_locale_charset(plan_text(plan, *tree, terminal_colours(STDOUT_FILENO)));
     if (::isatty(STDOUT_FILENO) == 1)
       show_paged(STDOUT_FILENO, shown);
     else

@@ -72,7 +72,7 @@ std::optional<Answer> meaning(std::string line) {
   const auto first = line.find_first_not_of(" \t\r");
   if (first == std::string::npos) return std::nullopt;
   line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
-  for (char& c : line) c = platform::fold_lower(c);
+  for (char& c : line) c = names::fold_lower(c);
   if (line == "j" || line == "ja") return Answer::yes;
   if (line == "n" || line == "nein") return Answer::no;
   return std::nullopt;
@@ -83,7 +83,7 @@ std::optional<Answer> meaning(std::string line) {
 Answer ask_yes_no(int tty, std::string_view question) {
   const SignalsEndTheQuestion signals;
   const LineMode mode(tty);
-  const std::string asked = platform::in_locale_charset(question) + " ";
+  const std::string asked = names::in_locale_charset(question) + " ";
   for (;;) {
     if (interrupted != 0) return Answer::interrupted;
     write_all(tty, asked);

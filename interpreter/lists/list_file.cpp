@@ -74,7 +74,7 @@ std::optional<std::string> source_problem(std::string_view source) {
 // An undo list gives names back as they were, wildcard characters and all.
 std::optional<std::string> target_problem(std::string_view target, bool undo) {
   if (target.empty()) return "Leerer neuer Name";
-  const auto first = platform::fold_upper(static_cast<unsigned char>(target[0]));
+  const auto first = names::fold_upper(static_cast<unsigned char>(target[0]));
   const bool drive = target.size() >= 2 && target[1] == ':' && first >= 'A' && first <= 'Z';
   // An undo list's old names are names only, whatever they hold.
   const std::string_view refused = undo ? std::string_view("/\0", 2) : std::string_view("/\\\0", 3);
@@ -131,7 +131,7 @@ LineReading read_line(std::string_view line, bool undo) {
   if (line.empty()) return {};
   std::string_view rest = line;
   const std::string_view word = take_word(rest);
-  if (!platform::equal_folded(word, "ren") && !platform::equal_folded(word, "rename"))
+  if (!names::equal_folded(word, "ren") && !names::equal_folded(word, "rename"))
     return {LineKind::not_a_rename, {}, {}, "Kein Umbenennen - " + printable(line)};
 
   if (untouched(rest)) return {};
@@ -191,18 +191,18 @@ std::string_view line_command(std::string_view line) {
   if (line.empty() || line.starts_with("::")) return {};
   std::string_view rest = line;
   const std::string_view word = take_word(rest);
-  if (platform::equal_folded(word, "rem") && (rest.empty() || is_blank(rest.front()))) return {};
-  if (platform::equal_folded(word, "echo")) {
+  if (names::equal_folded(word, "rem") && (rest.empty() || is_blank(rest.front()))) return {};
+  if (names::equal_folded(word, "echo")) {
     skip_blanks(rest);
     while (!rest.empty() && is_blank(rest.back())) rest.remove_suffix(1);
-    if (platform::equal_folded(rest, "off")) return {};
+    if (names::equal_folded(rest, "off")) return {};
   }
   return line;
 }
 
 bool is_rename_command(std::string_view command) {
   const std::string_view word = take_word(command);
-  return platform::equal_folded(word, "ren") || platform::equal_folded(word, "rename");
+  return names::equal_folded(word, "ren") || names::equal_folded(word, "rename");
 }
 
 RenameList read_rename_list(std::string_view bytes) {

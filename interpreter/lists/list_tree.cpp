@@ -69,7 +69,7 @@ std::optional<std::string> spelling_in(int directory_fd, std::string_view name) 
   if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
   std::string exact(name);
   if (exists_in(directory_fd, exact)) return exact;
-  std::string lowered = platform::to_lower_ascii(name);
+  std::string lowered = names::to_lower_ascii(name);
   if (lowered != exact && exists_in(directory_fd, lowered)) return lowered;
   const int reading = ::openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* dir = reading < 0 ? nullptr : ::fdopendir(reading);
@@ -80,7 +80,7 @@ std::optional<std::string> spelling_in(int directory_fd, std::string_view name) 
   std::optional<std::string> best;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view candidate = entry->d_name;
-    if (platform::equal_folded(candidate, name) && (!best || candidate < *best))
+    if (names::equal_folded(candidate, name) && (!best || candidate < *best))
       best = std::string(candidate);
   }
   ::closedir(dir);

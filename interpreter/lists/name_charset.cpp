@@ -54,7 +54,7 @@ class CharsetCheck {
 std::vector<ListProblem> charset_warnings(const RenameList& list) {
   std::vector<ListProblem> warnings;
   if (list.undo) return warnings;
-  CharsetCheck check(platform::locale_charset());
+  CharsetCheck check(names::locale_charset());
   for (const ListRename& rename : list.renames) {
     if (check.valid(rename.target) || !check.valid(rename.source)) continue;
     warnings.push_back({rename.line, "Warnung: Neuer Name nicht in " + check.name() +

@@ -14,7 +14,7 @@ void say_at(std::size_t line, const std::string& message) {
   say("Zeile " + std::to_string(line) + ": " + message);
 }
 
-void show(const std::string& text) { write_all(STDOUT_FILENO, platform::in_locale_charset(text)); }
+void show(const std::string& text) { write_all(STDOUT_FILENO, names::in_locale_charset(text)); }
 
 std::string files(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " Datei" : " Dateien");

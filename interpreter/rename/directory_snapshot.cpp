@@ -116,7 +116,7 @@ std::uint32_t DirectorySnapshot::hash(std::string_view name) {
   std::uint64_t word = 0;
   std::size_t filled = 0;
   for (const char c : name) {
-    word = word << 8 | static_cast<unsigned char>(platform::fold_lower(c));
+    word = word << 8 | static_cast<unsigned char>(names::fold_lower(c));
     if (++filled < 8) continue;
     hash = (hash ^ word) * multiplier;
     hash ^= hash >> 32;
@@ -139,7 +139,7 @@ std::size_t DirectorySnapshot::home(std::uint32_t hash, std::size_t size) {
 bool DirectorySnapshot::matches(std::uint32_t at, std::string_view name) const {
   const char* kept = bytes_.data() + at;
   for (const char c : name) {
-    if (*kept == '\0' || platform::fold_lower(*kept) != platform::fold_lower(c)) return false;
+    if (*kept == '\0' || names::fold_lower(*kept) != names::fold_lower(c)) return false;
     ++kept;
   }
   return *kept == '\0';

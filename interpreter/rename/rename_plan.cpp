@@ -176,7 +176,7 @@ class Checker {
       ::close(fd);
       return known->second;
     }
-    if (platform::flock_directory(fd) == platform::DirectoryFlock::held_elsewhere) {
+    if (posix::flock_directory(fd) == posix::DirectoryFlock::held_elsewhere) {
       plan_.busy = dos_display_path(real_path);
       ::close(fd);
       return no_index;
@@ -515,7 +515,7 @@ class Checker {
 RenamePlan check_rename_plan(const RenameList& list, const ListTree& tree) {
   // Each directory stays open for the run; a list from a large /s listing
   // names many of them.
-  platform::raise_open_file_limit();
+  posix::raise_open_file_limit();
   return Checker(list, tree).run();
 }
 

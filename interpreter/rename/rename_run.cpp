@@ -61,7 +61,7 @@ std::vector<std::string> free_undo_names(const RenamePlan& plan, const ListTree&
     if (to.size() != length || plan.directories[step.directory].path != tree.path()) continue;
     for (const std::string& name : names) {
       const std::string_view last = std::string_view(name).substr(name.size() - length);
-      if (platform::equal_folded(last, to)) taken.push_back(name);
+      if (names::equal_folded(last, to)) taken.push_back(name);
     }
   }
   std::erase_if(names, [&](const std::string& name) {
@@ -167,7 +167,7 @@ int run_rename_list(const RenameList& list, const ListTree& tree, const ListRunO
     report_refusal(list.problems);
     return list_exit::refused;
   }
-  if (platform::flock_directory(tree.fd()) == platform::DirectoryFlock::held_elsewhere) {
+  if (posix::flock_directory(tree.fd()) == posix::DirectoryFlock::held_elsewhere) {
     say(error_text(EACCES) + " - " + printable(dos_display_path(tree.path())) +
         ": dort arbeitet schon ein anderer Lauf");
     say("Nichts umbenannt");

@@ -109,7 +109,7 @@ class UndoRun final : public UndoContext {
       const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
       if (held < 0) continue;
       locks_.push_back(held);
-      if (platform::flock_directory(held) == platform::DirectoryFlock::held_elsewhere)
+      if (posix::flock_directory(held) == posix::DirectoryFlock::held_elsewhere)
         return std::string(parent_of(rename.source));
     }
     return {};

@@ -7,7 +7,7 @@ namespace veltmora::cmd {
 bool is_dos_path(std::string_view name) {
   return name.find('\\') != std::string_view::npos ||
          (name.size() >= 2 && name[1] == ':' &&
-          platform::is_ascii_letter(static_cast<unsigned char>(name[0])));
+          names::is_ascii_letter(static_cast<unsigned char>(name[0])));
 }
 
 bool names_an_entry(const DosPath& path) {
@@ -17,8 +17,8 @@ bool names_an_entry(const DosPath& path) {
 
 std::optional<DosPath> split_dos_path(std::string_view text) {
   const auto first = static_cast<unsigned char>(text.empty() ? '\0' : text[0]);
-  if (text.size() >= 2 && text[1] == ':' && platform::is_ascii_letter(first)) {
-    if (platform::fold_upper(first) != 'C') return std::nullopt;
+  if (text.size() >= 2 && text[1] == ':' && names::is_ascii_letter(first)) {
+    if (names::fold_upper(first) != 'C') return std::nullopt;
     text.remove_prefix(2);
   }
   DosPath path;

@@ -30,14 +30,14 @@ std::optional<DosPath> split_dos_path(std::string_view text);
 
 // Linux paths here are absolute and lexical, joined as the program's own
 // file services join them.
-using platform::join_linux_path;
-using platform::parent_linux_path;
+using names::join_linux_path;
+using names::parent_linux_path;
 
 // "/home/user" -> "C:\home\user"; "/" -> "C:\".
 std::string dos_display_path(const std::string& linux_path);
 
 // Each part is looked up as the program's own file services look it up.
-using platform::find_spelling;
+using names::find_spelling;
 
 // Follows `parts` from `start`, each looked up with find_spelling and each a
 // directory; "." stays, ".." goes up (never above "/"). Empty when a part is missing.

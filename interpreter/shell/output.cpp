@@ -22,7 +22,7 @@ bool write_all(int fd, std::string_view bytes) {
 
 // A message that cannot be written has nowhere else to go.
 void say(const std::string& message) {
-  write_all(STDERR_FILENO, platform::in_locale_charset("veltmora-cmd: " + message + "\n"));
+  write_all(STDERR_FILENO, names::in_locale_charset("veltmora-cmd: " + message + "\n"));
 }
 
 }  // namespace veltmora::cmd

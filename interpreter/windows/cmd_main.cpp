@@ -118,7 +118,7 @@ int run_command(const std::vector<std::wstring>& words, bool dry_run) {
 int run(std::vector<std::wstring> words) {
   if (words.size() == 1 && (words[0] == L"--help" || words[0] == L"--version")) {
     const std::string_view text = words[0] == L"--help" ? help_text : version_text;
-    return write_all(1, platform::in_locale_charset(text)) ? 0 : list_exit::refused;
+    return write_all(1, names::in_locale_charset(text)) ? 0 : list_exit::refused;
   }
   bool dry_run = false;
   if (!words.empty() && words[0] == L"--dry-run") {

@@ -54,7 +54,7 @@ std::string convert(iconv_t converter, uint8_t byte) {
 }  // namespace
 
 void load_code_page() {
-  std::string charset = locale_charset();
+  std::string charset = names::locale_charset();
   bool unicode = charset == "UTF-8";
   const char* chosen = std::getenv("VELTMORA_CODEPAGE");
   const char* code_page = (chosen && std::strcmp(chosen, "850") == 0) ? "IBM850" : "IBM437";

@@ -64,7 +64,7 @@ void start_host(int argc, char** argv, char** envp) {
   // Answered before the machine starts: nothing in the directory is made,
   // changed or locked.
   if (const auto answer = convention_answer(machine.arguments)) {
-    const std::string text = in_locale_charset(*answer);
+    const std::string text = names::in_locale_charset(*answer);
     const bool written =
         ::write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::_exit(written ? 0 : 1);

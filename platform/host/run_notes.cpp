@@ -40,7 +40,7 @@ void write_run_notes(uint8_t exit_status) {
   if (exit_status == 1 && !failure_hint().empty()) text += failure_hint() + "\n";
   for (const std::string& line : notes()) text += line + "\n";
   if (text.empty()) return;
-  const std::string shown = in_locale_charset(text);
+  const std::string shown = names::in_locale_charset(text);
   for (std::size_t done = 0; done < shown.size();) {
     const ssize_t n = ::write(STDERR_FILENO, shown.data() + done, shown.size() - done);
     if (n < 0 && errno == EINTR) continue;

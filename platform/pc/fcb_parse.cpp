@@ -54,7 +54,7 @@ bool parse_field(Scanner& in, uint8_t* field, int width, bool& wildcards) {
   bool given = false;
   while (!is_terminator(in.peek())) {
     given = true;
-    uint8_t c = fold_upper(in.peek());
+    uint8_t c = names::fold_upper(in.peek());
     if (c == '*') {
       wildcards = true;
       while (filled < width) field[filled++] = '?';
@@ -79,8 +79,8 @@ ParseAnswer dos_parse_file_name(uint8_t options, FarPtr text, FarPtr fcb) {
     in.advance();
 
   bool invalid_drive = false;
-  if (is_ascii_letter(in.peek()) && in.peek(1) == ':') {
-    auto drive = static_cast<uint8_t>(fold_upper(in.peek()) - 'A' + 1);
+  if (names::is_ascii_letter(in.peek()) && in.peek(1) == ':') {
+    auto drive = static_cast<uint8_t>(names::fold_upper(in.peek()) - 'A' + 1);
     invalid_drive = drive != only_drive;
     area[fcb_drive] = drive;
     in.advance(2);

@@ -115,10 +115,10 @@ std::string working_directory() {
 }
 
 MappedPath map_dos_path(std::string_view name, const std::string& current_directory,
-                        SpellingFirst last_part_first) {
+                        names::SpellingFirst last_part_first) {
   MappedPath mapped;
   if (name.size() >= 2 && name[1] == ':') {
-    if (fold_lower(name[0]) != 'c') {
+    if (names::fold_lower(name[0]) != 'c') {
       mapped.error = dos_error::path_not_found;
       return mapped;
     }
@@ -133,20 +133,20 @@ MappedPath map_dos_path(std::string_view name, const std::string& current_direct
     name.remove_prefix(last ? name.size() : end + 1);
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      path = parent_linux_path(path);
+      path = names::parent_linux_path(path);
       continue;
     }
     std::optional<std::string> found =
-        find_spelling(path, part, last ? last_part_first : SpellingFirst::exact);
+        names::find_spelling(path, part, last ? last_part_first : names::SpellingFirst::exact);
     if (!found) {
       if (!last) {
         mapped.error = dos_error::path_not_found;
         return mapped;
       }
-      mapped.linux_path = join_linux_path(path, to_lower_ascii(part));
+      mapped.linux_path = names::join_linux_path(path, names::to_lower_ascii(part));
       return mapped;
     }
-    path = join_linux_path(path, *found);
+    path = names::join_linux_path(path, *found);
     struct stat info {};
     if (!last && (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
       mapped.error = dos_error::path_not_found;
@@ -175,7 +175,7 @@ int open_linux_file(const char* dos_name, const std::string& current_directory, 
     default: set_extended_error(*error = dos_error::invalid_access_code); return -1;
   }
   bool writing = flags != O_RDONLY;
-  MappedPath mapped = map_dos_path(dos_name, current_directory, SpellingFirst::lower_case);
+  MappedPath mapped = map_dos_path(dos_name, current_directory, names::SpellingFirst::lower_case);
   if (mapped.error || !mapped.exists) {
     *error = mapped.error ? mapped.error : dos_error::file_not_found;
     set_extended_error(*error);
@@ -190,7 +190,7 @@ int open_linux_file(const char* dos_name, const std::string& current_directory, 
 
 FileStamp linux_file_stamp(const char* dos_name, const std::string& current_directory) {
   FileStamp stamp;
-  MappedPath mapped = map_dos_path(dos_name, current_directory, SpellingFirst::lower_case);
+  MappedPath mapped = map_dos_path(dos_name, current_directory, names::SpellingFirst::lower_case);
   struct stat info {};
   if (mapped.error || !mapped.exists || ::lstat(mapped.linux_path.c_str(), &info) != 0)
     return stamp;
@@ -215,7 +215,7 @@ int lock_linux_directory(const std::string& directory) {
 
 int create_linux_file(const char* dos_name, const std::string& current_directory,
                       uint16_t attributes, uint16_t* error) {
-  MappedPath mapped = map_dos_path(dos_name, current_directory, SpellingFirst::lower_case);
+  MappedPath mapped = map_dos_path(dos_name, current_directory, names::SpellingFirst::lower_case);
   if (mapped.error) {
     set_extended_error(*error = mapped.error);
     return -1;

@@ -29,7 +29,7 @@ struct MappedPath {
   uint16_t error = 0;  // DOS error when a directory of the path is missing
 };
 MappedPath map_dos_path(std::string_view dos_name, const std::string& current_directory,
-                        SpellingFirst last_part_first = SpellingFirst::exact);
+                        names::SpellingFirst last_part_first = names::SpellingFirst::exact);
 
 // The process's working directory, the current directory of C: unless the
 // machine keeps its own; "/" when it cannot be told.

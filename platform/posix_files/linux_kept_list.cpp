@@ -75,7 +75,8 @@ bool write_kept(const std::string& directory, const std::string& kept_path, std:
 KeptList keep_edited_linux_list(const char* dos_name, const std::string& current_directory,
                                 bool (*as_written)(std::string_view bytes)) {
   KeptList result;
-  const MappedPath mapped = map_dos_path(dos_name, current_directory, SpellingFirst::lower_case);
+  const MappedPath mapped =
+      map_dos_path(dos_name, current_directory, names::SpellingFirst::lower_case);
   if (!mapped.exists) return result;
   const std::optional<std::string> bytes = read_regular(mapped.linux_path);
   // What cannot be read here the file layer refuses to write as well.

@@ -54,7 +54,8 @@ std::wstring name_to_create(const char* name) {
   std::string_view bytes(name);
   size_t last = bytes.find_last_of("\\/:");
   size_t part = last == std::string_view::npos ? 0 : last + 1;
-  return windows::wide_of(std::string(bytes.substr(0, part)) + to_lower_ascii(bytes.substr(part)));
+  return windows::wide_of(std::string(bytes.substr(0, part)) +
+                          names::to_lower_ascii(bytes.substr(part)));
 }
 
 // A file opened by name must be a file on a disk: a device name (CON, NUL,

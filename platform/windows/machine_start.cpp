@@ -49,7 +49,7 @@ std::vector<std::string> environment_of(const wchar_t* block) {
     if (*variable == L'=') continue;
     std::string text = windows::bytes_or_marks_of(variable);
     size_t equals = text.find('=');
-    for (size_t i = 0; i < std::min(equals, text.size()); ++i) text[i] = fold_upper(text[i]);
+    for (size_t i = 0; i < std::min(equals, text.size()); ++i) text[i] = names::fold_upper(text[i]);
     environment.push_back(std::move(text));
   }
   return environment;

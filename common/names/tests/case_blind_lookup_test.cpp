@@ -19,7 +19,7 @@
 #include "common/names/directory_name_cache.h"
 #include "tests/support/temp_directory.h"
 
-namespace platform {
+namespace names {
 namespace {
 
 using test_support::TempDirectory;
@@ -146,4 +146,4 @@ TEST(CaseBlindLookup, MissesInARowFindNothingAmongLookUpsThatFind) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace names

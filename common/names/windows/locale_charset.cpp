@@ -5,7 +5,7 @@
 // On Windows the interpreter's texts go out in the console's code page, or
 // the OEM code page that a console would start with when there is none,
 // with CR LF line ends.
-namespace platform {
+namespace names {
 namespace {
 
 unsigned output_code_page() {
@@ -37,4 +37,4 @@ std::string in_locale_charset(std::string_view utf8_text) {
   return bytes;
 }
 
-}  // namespace platform
+}  // namespace names

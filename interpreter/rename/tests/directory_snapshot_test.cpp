@@ -47,11 +47,11 @@ TEST(DirectorySnapshot, FindsEveryNameExactlyAndIgnoringCaseWhileItGrows) {
   for (int number = 0; number < 5000; ++number) added.push_back("new" + std::to_string(number));
   for (std::uint32_t i = 0; i < added.size(); ++i) {
     snapshot.name(snapshot.keep(added[i])).taken_by = i;
-    snapshot.name(snapshot.keep(platform::to_lower_ascii(added[i]))).taken_by = i;
+    snapshot.name(snapshot.keep(names::to_lower_ascii(added[i]))).taken_by = i;
   }
   for (std::uint32_t i = 0; i < added.size(); ++i) {
     std::string upper = added[i];
-    for (char& c : upper) c = platform::fold_upper(c);
+    for (char& c : upper) c = names::fold_upper(c);
     EXPECT_TRUE(snapshot.known(upper));
     EXPECT_EQ(snapshot.name(snapshot.keep(upper)).taken_by, i);
     EXPECT_EQ(snapshot.find(added[i]), no_index);  // a new name is no entry
@@ -68,7 +68,7 @@ TEST(DirectorySnapshot, FindsEveryNameExactlyAndIgnoringCaseWhileItGrows) {
       chain.insert(std::string(snapshot.spelling(i)));
     std::set<std::string> expected;
     for (const std::string& other : on_disk)
-      if (platform::equal_folded(other, name)) expected.insert(other);
+      if (names::equal_folded(other, name)) expected.insert(other);
     EXPECT_EQ(chain, expected) << name;
   }
   EXPECT_EQ(snapshot.find("NaMe7"), no_index);
@@ -117,7 +117,7 @@ TEST(DirectorySnapshot, ChainsOfCaseTwinsRunInDirectoryOrderAcrossManyBlocks) {
   ::close(fd);
 
   std::map<std::string, std::vector<std::string>> expected;  // by folded name
-  for (const std::string& name : in_order) expected[platform::to_lower_ascii(name)].push_back(name);
+  for (const std::string& name : in_order) expected[names::to_lower_ascii(name)].push_back(name);
   for (std::size_t k = 0; k < in_order.size(); ++k) {
     const std::uint32_t exact = snapshot.find(in_order[k]);
     ASSERT_NE(exact, no_index) << in_order[k];

@@ -202,7 +202,7 @@ TEST(OneRunner, ARunnerBesideTheProgramEndsAtOnce) {
   for (const std::string& locked : {std::string(), std::string("sub")}) {
     // The program's own lock on the directory it works in.
     const int held = ::open(dir.file(locked).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(platform::flock_directory(held), platform::DirectoryFlock::taken);
+    ASSERT_EQ(posix::flock_directory(held), posix::DirectoryFlock::taken);
     const RunResult run = run_list(dir, {"ren a a2", "ren \"{root}\\sub\\b\" \"b2\""});
     ::close(held);
     EXPECT_EQ(run.exit_code, 1);

@@ -20,7 +20,7 @@ bool write_all(int fd, std::string_view bytes) {
 }
 
 void say(const std::string& message) {
-  write_all(2, platform::in_locale_charset("veltmora-cmd: " + message + "\n"));
+  write_all(2, names::in_locale_charset("veltmora-cmd: " + message + "\n"));
 }
 
 }  // namespace veltmora::cmd
