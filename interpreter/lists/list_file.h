@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,18 @@ struct FileIdentity {
 
   bool operator==(const FileIdentity&) const = default;
 };
+
+}  // namespace veltmora::cmd
+
+// Files are looked up by their identity in the check, the run and the undo.
+template <>
+struct std::hash<veltmora::cmd::FileIdentity> {
+  std::size_t operator()(const veltmora::cmd::FileIdentity& identity) const noexcept {
+    return std::hash<std::uint64_t>()(identity.inode * 0x9E3779B97F4A7C15ULL ^ identity.device);
+  }
+};
+
+namespace veltmora::cmd {
 
 struct ListRename {
   std::size_t line = 0;     // counted from 1

@@ -57,13 +57,6 @@ RenamePlan& RenamePlan::operator=(RenamePlan&& other) noexcept {
 
 namespace {
 
-struct IdentityHash {
-  std::size_t operator()(const FileIdentity& identity) const {
-    return std::hash<unsigned long long>()(identity.inode * 0x9E3779B97F4A7C15ULL ^
-                                           identity.device);
-  }
-};
-
 // The undo list names every file by a quoted DOS path, one per line.
 bool fits_undo_list(std::string_view text) {
   return text.find_first_of(std::string_view("\"\\\r\n\x1A\0", 6)) == std::string_view::npos;
@@ -503,7 +496,7 @@ class Checker {
   std::unordered_map<std::string, std::uint32_t> directory_by_text_;
   std::string last_parent_text_ = std::string(1, '\0');  // lines come grouped by directory
   std::uint32_t last_directory_ = no_index;
-  std::unordered_map<FileIdentity, std::uint32_t, IdentityHash> directory_by_identity_;
+  std::unordered_map<FileIdentity, std::uint32_t> directory_by_identity_;
   bool too_many_open_ = false;
   // Parents' texts that lead out of the tree, or through a link.
   std::set<std::string, std::less<>> outside_;

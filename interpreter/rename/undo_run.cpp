@@ -21,13 +21,6 @@
 namespace veltmora::cmd {
 namespace {
 
-struct IdentityHash {
-  std::size_t operator()(const FileIdentity& identity) const {
-    return std::hash<unsigned long long>()(identity.inode * 0x9E3779B97F4A7C15ULL ^
-                                           identity.device);
-  }
-};
-
 std::string_view parent_of(std::string_view source) {
   return source.substr(0, source.find_last_of('\\'));
 }
@@ -177,10 +170,10 @@ class UndoRun final : public UndoContext {
 
   const RenameList& list_;
   mutable UndoPlaces places_;
-  std::unordered_set<FileIdentity, IdentityHash> moved_;
-  std::unordered_map<FileIdentity, std::vector<std::size_t>, IdentityHash> steps_of_;
-  std::unordered_set<FileIdentity, IdentityHash> locked_;
-  std::unordered_set<FileIdentity, IdentityHash> replaced_;
+  std::unordered_set<FileIdentity> moved_;
+  std::unordered_map<FileIdentity, std::vector<std::size_t>> steps_of_;
+  std::unordered_set<FileIdentity> locked_;
+  std::unordered_set<FileIdentity> replaced_;
   std::vector<int> locks_;
   std::size_t current_ = 0;
   std::size_t taken_back_ = 0;

@@ -25,13 +25,6 @@
 namespace veltmora::cmd::windows {
 namespace {
 
-struct IdentityHash {
-  std::size_t operator()(const FileIdentity& identity) const {
-    return std::hash<unsigned long long>()(identity.inode * 0x9E3779B97F4A7C15ULL ^
-                                           identity.device);
-  }
-};
-
 // Windows finds names ignoring case as its file systems fold them.
 std::wstring folded(std::wstring_view name) {
   std::wstring upper(name);
@@ -242,7 +235,7 @@ class Checker {
   std::vector<Entry> entries_;
   std::vector<StepLinks> links_;
   std::unordered_map<std::wstring, std::uint32_t> taken_by_;
-  std::unordered_map<FileIdentity, std::size_t, IdentityHash> by_identity_;
+  std::unordered_map<FileIdentity, std::size_t> by_identity_;
   std::size_t next_temporary_ = 1;
 };
 
@@ -436,8 +429,8 @@ class UndoRun {
 
   const RenameList& list_;
   const std::wstring& directory_;
-  std::unordered_map<FileIdentity, std::vector<std::size_t>, IdentityHash> steps_of_;
-  std::unordered_set<FileIdentity, IdentityHash> replaced_;
+  std::unordered_map<FileIdentity, std::vector<std::size_t>> steps_of_;
+  std::unordered_set<FileIdentity> replaced_;
   std::size_t current_ = 0;
   std::size_t taken_back_ = 0;
   std::size_t left_ = 0;
