@@ -8,9 +8,11 @@
 #include "common/posix/directory_flock.h"
 #include "interpreter/lists/name_charset.h"
 #include "interpreter/lists/run_output.h"
+#include "interpreter/rename/before_steps.h"
 #include "interpreter/rename/plan_foresight.h"
 #include "interpreter/rename/rename_plan.h"
 #include "interpreter/rename/rename_step.h"
+#include "interpreter/rename/run_texts.h"
 #include "interpreter/rename/undo_list.h"
 #include "interpreter/rename/undo_run.h"
 #include "interpreter/shell/dos_path.h"
@@ -25,9 +27,9 @@ namespace {
 std::string why(const StepResult& result) {
   switch (result.outcome) {
     case StepOutcome::done: return {};
-    case StepOutcome::not_there: return "Datei verschwunden";
-    case StepOutcome::other_file: return "Nicht mehr dieselbe Datei";
-    case StepOutcome::target_taken: return "Neuer Name inzwischen vorhanden, nichts überschrieben";
+    case StepOutcome::not_there: return run_text::file_gone;
+    case StepOutcome::other_file: return run_text::other_file;
+    case StepOutcome::target_taken: return run_text::target_taken;
     case StepOutcome::failed: return error_text(result.error);
   }
   return {};
@@ -190,20 +192,7 @@ int run_rename_list(const RenameList& list, const ListTree& tree, const ListRunO
     return list_exit::refused;
   }
   if (list.problems.empty() && plan.problems.empty()) plan.problems = foreseen_problems(plan);
-  if (!list.problems.empty() || !plan.problems.empty()) {
-    std::vector<ListProblem> problems = list.problems;
-    problems.insert(problems.end(), plan.problems.begin(), plan.problems.end());
-    report_refusal(std::move(problems));
-    return list_exit::refused;
-  }
-  if (stop_requested() != 0) {
-    say("Unterbrochen");
-    return list_exit::interrupted;
-  }
-  if (plan.steps.empty()) {
-    show("Nichts umzubenennen\n");
-    return list_exit::done;
-  }
+  if (const auto end = end_before_steps(list, plan.problems, plan.steps.empty())) return *end;
   return carry_out_plan(plan, tree, options);
 }
 

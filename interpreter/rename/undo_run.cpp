@@ -12,6 +12,7 @@
 #include "interpreter/lists/list_exit.h"
 #include "interpreter/lists/run_output.h"
 #include "interpreter/rename/rename_step.h"
+#include "interpreter/rename/run_texts.h"
 #include "interpreter/shell/dos_path.h"
 #include "interpreter/shell/error_text.h"
 #include "interpreter/shell/output.h"
@@ -141,17 +142,17 @@ class UndoRun final : public UndoContext {
       case UndoOutcome::replaced_taken_back:
         // Told once a file, though a swap takes it back in two steps.
         if (replaced_.insert(rename.identity).second)
-          say_at(rename.line,
-                 "Unter dem neuen Namen neu gespeichert, trotzdem zurückbenannt - " + shown);
+          say_at(rename.line, run_text::about(run_text::saved_anew, shown));
         break;
       case UndoOutcome::taken_back: break;
-      case UndoOutcome::gone: return leave(rename.line, "Datei verschwunden - " + shown);
+      case UndoOutcome::gone:
+        return leave(rename.line, run_text::about(run_text::file_gone, shown));
       case UndoOutcome::other_file:
-        return leave(rename.line, "Unter dem neuen Namen steht eine andere Datei - " + shown);
+        return leave(rename.line, run_text::about(run_text::other_file_under_new_name, shown));
       case UndoOutcome::old_name_taken:
-        return leave(rename.line,
-                     "Alter Name inzwischen vergeben, nichts überschrieben - " + shown);
-      case UndoOutcome::failed: return leave(rename.line, error_text(result.error) + " - " + shown);
+        return leave(rename.line, run_text::about(run_text::old_name_taken, shown));
+      case UndoOutcome::failed:
+        return leave(rename.line, run_text::about(error_text(result.error), shown));
     }
     ++taken_back_;
     if (result.directory) places_.forget();
@@ -162,11 +163,7 @@ class UndoRun final : public UndoContext {
     ++left_;
   }
 
-  std::string summary() const {
-    std::string text = steps(taken_back_) + " zurückgenommen";
-    if (left_ != 0) text += ", " + std::to_string(left_) + " nicht";
-    return text;
-  }
+  std::string summary() const { return run_text::undo_summary(taken_back_, left_); }
 
   const RenameList& list_;
   mutable UndoPlaces places_;

@@ -11,7 +11,9 @@
 
 #include "interpreter/lists/list_exit.h"
 #include "interpreter/lists/run_output.h"
+#include "interpreter/rename/before_steps.h"
 #include "interpreter/rename/check_texts.h"
+#include "interpreter/rename/run_texts.h"
 #include "interpreter/rename/step_order.h"
 #include "interpreter/rename/undo_text.h"
 #include "interpreter/shell/dos_path.h"
@@ -240,9 +242,8 @@ class Checker {
 };
 
 std::string why(unsigned long error) {
-  if (error == ERROR_FILE_NOT_FOUND) return "Datei verschwunden";
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-    return "Neuer Name inzwischen vorhanden, nichts überschrieben";
+  if (error == ERROR_FILE_NOT_FOUND) return run_text::file_gone;
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return run_text::target_taken;
   return error_text(errno_of(error));
 }
 
@@ -250,7 +251,7 @@ std::string why(unsigned long error) {
 std::string carry_out(const std::wstring& directory, const Step& step) {
   const unsigned long error =
       move_same_file(directory + L"\\" + step.from, directory + L"\\" + step.to, step.identity);
-  if (error == ERROR_INVALID_DATA) return "Nicht mehr dieselbe Datei";
+  if (error == ERROR_INVALID_DATA) return run_text::other_file;
   return error == 0 ? std::string() : why(error);
 }
 
@@ -399,20 +400,19 @@ class UndoRun {
     bool replaced = false;
     if (!ours) {
       if (still_before(rename.identity)) return;
-      if (!now) return leave(rename.line, "Datei verschwunden - " + shown_step);
+      if (!now) return leave(rename.line, run_text::about(run_text::file_gone, shown_step));
       // An editor saves by writing a new file and renaming it over the old one.
       if (!now->regular || steps_of_.contains(now->identity))
-        return leave(rename.line, "Unter dem neuen Namen steht eine andere Datei - " + shown_step);
+        return leave(rename.line, run_text::about(run_text::other_file_under_new_name, shown_step));
       replaced = true;
     }
     error = move_no_replace(path(rename.source), path(rename.target));
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-      return leave(rename.line,
-                   "Alter Name inzwischen vergeben, nichts überschrieben - " + shown_step);
-    if (error != 0) return leave(rename.line, error_text(errno_of(error)) + " - " + shown_step);
+      return leave(rename.line, run_text::about(run_text::old_name_taken, shown_step));
+    if (error != 0)
+      return leave(rename.line, run_text::about(error_text(errno_of(error)), shown_step));
     if (replaced && replaced_.insert(rename.identity).second)
-      say_at(rename.line,
-             "Unter dem neuen Namen neu gespeichert, trotzdem zurückbenannt - " + shown_step);
+      say_at(rename.line, run_text::about(run_text::saved_anew, shown_step));
     ++taken_back_;
   }
 
@@ -421,11 +421,7 @@ class UndoRun {
     ++left_;
   }
 
-  std::string summary() const {
-    std::string text = steps(taken_back_) + " zurückgenommen";
-    if (left_ != 0) text += ", " + std::to_string(left_) + " nicht";
-    return text;
-  }
+  std::string summary() const { return run_text::undo_summary(taken_back_, left_); }
 
   const RenameList& list_;
   const std::wstring& directory_;
@@ -474,20 +470,7 @@ int run_windows_renames(const RenameList& list, const std::wstring& directory,
   if (!options.dry_run) remove_side_files(directory, *names);
   Snapshot snapshot(std::move(*names));
   const Plan plan = Checker(list, directory, snapshot).run();
-  if (!list.problems.empty() || !plan.problems.empty()) {
-    std::vector<ListProblem> problems = list.problems;
-    problems.insert(problems.end(), plan.problems.begin(), plan.problems.end());
-    report_refusal(std::move(problems));
-    return list_exit::refused;
-  }
-  if (stop_requested() != 0) {
-    say("Unterbrochen");
-    return list_exit::interrupted;
-  }
-  if (plan.steps.empty()) {
-    show("Nichts umzubenennen\n");
-    return list_exit::done;
-  }
+  if (const auto end = end_before_steps(list, plan.problems, plan.steps.empty())) return *end;
   return run_plan(plan, directory, options);
 }
 
