@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <span>
 #include <string>
@@ -25,22 +23,30 @@ class DirectorySnapshot {
     std::uint32_t size = 0;
   };
 
+  // What the directory tells of an entry; its number may be a mount point's
+  // covered one for a directory, and is unknown where the type is.
+  enum class Type : std::uint8_t { unknown, directory, other };
+
   struct Entry {
-    ino_t inode = 0;  // as the directory gives it
+    std::uint64_t inode = 0;  // the file's number as the directory gives it, 0 when it gives none
     std::uint32_t name_at = 0;
     std::uint32_t next_same_folded = no_index;  // the next name equal to this one ignoring case
     std::uint32_t moved_by = no_index;          // the plan entry that renames it
     // A directory record is at most 64 KB long, its name with it.
     std::uint16_t name_size = 0;
-    unsigned char type = 0;  // DT_REG, DT_DIR, ... or DT_UNKNOWN
+    Type type = Type::unknown;
 
     Text name() const { return {name_at, name_size}; }
   };
 
   // Reads the directory open at `fd` (the descriptor stays open), with room
   // for up to `more` names besides (never more than it holds). False when it
-  // cannot be read.
+  // cannot be read. Where a machine opens directories as descriptors.
   bool read(int fd, std::size_t more);
+  // Or one entry at a time, where the machine reads a directory otherwise,
+  // then filed once all are there.
+  void add(std::string_view name, std::uint64_t inode, Type type);
+  void file_all(std::size_t more);
 
   // One folded name: the entries that have it, and the plan entry whose new
   // name it is.
@@ -49,7 +55,8 @@ class DirectorySnapshot {
     std::uint32_t taken_by = no_index;
   };
 
-  // The hash every look-up files a name under; A-Z and a-z count as one.
+  // The hash every look-up files a name under; names equal ignoring case, as
+  // the machine's file systems fold it, hash alike.
   static std::uint32_t hash(std::string_view name);
 
   // Look-ups wait on memory, each at a random place in tables larger than
@@ -65,8 +72,7 @@ class DirectorySnapshot {
   // The entry spelled exactly so, or no_index.
   std::uint32_t find(std::string_view name, std::uint32_t hash) const;
   std::uint32_t find(std::string_view name) const { return find(name, hash(name)); }
-  // The first of the entries equal to `name` ignoring the case of A-Z and a-z,
-  // or no_index.
+  // The first of the entries equal to `name` ignoring case, or no_index.
   std::uint32_t find_folded(std::string_view name, std::uint32_t hash) const;
   std::uint32_t find_folded(std::string_view name) const { return find_folded(name, hash(name)); }
   // Whether the name is there, in any case, or taken as a new name.

@@ -1,11 +1,9 @@
 #include "interpreter/rename/rename_plan.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -14,46 +12,16 @@
 #include <utility>
 #include <vector>
 
-#include "common/names/ascii_case.h"
 #include "common/posix/directory_flock.h"
 #include "common/posix/open_file_limit.h"
 #include "interpreter/rename/check_texts.h"
 #include "interpreter/rename/directory_snapshot.h"
-#include "interpreter/rename/step_order.h"
+#include "interpreter/rename/plan_check.h"
 #include "interpreter/shell/dos_path.h"
 #include "interpreter/shell/error_text.h"
 #include "interpreter/shell/printable.h"
 
 namespace veltmora::cmd {
-
-RenamePlan::~RenamePlan() {
-  for (const PlanDirectory& directory : directories)
-    if (directory.fd >= 0) ::close(directory.fd);
-}
-
-RenamePlan::RenamePlan(RenamePlan&& other) noexcept
-    : directories(std::exchange(other.directories, {})),
-      steps(std::move(other.steps)),
-      problems(std::move(other.problems)),
-      busy(std::move(other.busy)),
-      files(other.files),
-      names(std::move(other.names)),
-      temporaries(std::move(other.temporaries)) {}
-
-RenamePlan& RenamePlan::operator=(RenamePlan&& other) noexcept {
-  if (this != &other) {
-    for (const PlanDirectory& directory : directories)
-      if (directory.fd >= 0) ::close(directory.fd);
-    directories = std::exchange(other.directories, {});
-    steps = std::move(other.steps);
-    problems = std::move(other.problems);
-    busy = std::move(other.busy);
-    files = other.files;
-    names = std::move(other.names);
-    temporaries = std::move(other.temporaries);
-  }
-  return *this;
-}
 
 namespace {
 
@@ -76,19 +44,6 @@ SourcePlace place_of(std::string_view source) {
   return {source.substr(0, name_at), source.substr(name_at)};
 }
 
-std::size_t depth(const std::string& path) {
-  return path == "/" ? 0 : static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
-}
-
-struct Entry {  // one rename of the list
-  std::size_t line = 0;
-  std::uint32_t directory = 0;
-  DirectorySnapshot::Text source;  // both kept by the directory's snapshot
-  DirectorySnapshot::Text target;  // once the sources are all found
-  std::uint32_t target_hash = 0;
-  FileIdentity identity;
-};
-
 // Of a line's names, as the snapshots file them.
 struct NameHashes {
   // The old name's last part; once the line is looked up ahead, the entry
@@ -97,10 +52,8 @@ struct NameHashes {
   std::uint32_t target = 0;
 };
 
-struct Workspace {
-  DirectorySnapshot snapshot;
-  std::vector<std::uint32_t> entries;  // in line order
-  std::size_t next_temporary = 1;
+// What the check knows of a directory beside its names.
+struct Place {
   bool path_fits = false;      // the undo list can name the directory
   bool probed = false;         // one name's number compared with stat's
   bool numbers_agree = false;  // and they were the same
@@ -108,23 +61,12 @@ struct Workspace {
 
 class Checker {
  public:
-  Checker(const RenameList& list, const ListTree& tree) : list_(list), tree_(tree) {}
+  Checker(const RenameList& list, const ListTree& tree)
+      : list_(list), tree_(tree), check_(list.renames.size()) {}
 
   RenamePlan run() {
-    entries_.reserve(list_.renames.size());
-    links_.reserve(list_.renames.size());
     take_sources();
-    keep_targets();
-    check_same_files();
-    check_targets();
-    // Given back before the steps are made, so that the peak holds only one of them.
-    for (Workspace& work : work_) work.snapshot.drop_entries();
-    plan_.files = entries_.size();
-    if (plan_.problems.empty()) order();
-    for (Workspace& work : work_) plan_.names.push_back(work.snapshot.take_bytes());
-    std::stable_sort(plan_.problems.begin(), plan_.problems.end(),
-                     [](const ListProblem& a, const ListProblem& b) { return a.line < b.line; });
-    return std::move(plan_);
+    return check_.finish();
   }
 
  private:
@@ -143,13 +85,11 @@ class Checker {
       if (i + ahead / 2 < renames.size())
         hint_source(renames[i + ahead / 2], hashes[i + ahead / 2], true);
       take_source(renames[i], hashes[i]);
-      if (!plan_.busy.empty()) return;
+      if (check_.stopped()) return;
     }
   }
 
-  void problem(std::size_t line, std::string message) {
-    plan_.problems.push_back({line, std::move(message)});
-  }
+  void problem(std::size_t line, std::string message) { check_.problem(line, std::move(message)); }
 
   // Takes over `fd`, a directory of the tree at `real_path`, and locks it
   // against other runs before anything in it is looked at.
@@ -170,20 +110,19 @@ class Checker {
       return known->second;
     }
     if (posix::flock_directory(fd) == posix::DirectoryFlock::held_elsewhere) {
-      plan_.busy = dos_display_path(real_path);
+      check_.busy(dos_display_path(real_path));
       ::close(fd);
       return no_index;
     }
-    Workspace work;
-    work.path_fits = fits_undo_list(real_path);
-    if (!work.snapshot.read(fd, list_.renames.size())) {
-      // Each new name here renames a name here, so the names at most double.
+    DirectorySnapshot snapshot;
+    // Each new name here renames a name here, so the names at most double.
+    if (!snapshot.read(fd, list_.renames.size())) {
       ::close(fd);
       return no_index;
     }
-    const auto index = static_cast<std::uint32_t>(plan_.directories.size());
-    plan_.directories.push_back({std::move(real_path), fd, identity});
-    work_.push_back(std::move(work));
+    places_.push_back({fits_undo_list(real_path)});
+    const std::uint32_t index =
+        check_.add_directory({std::move(real_path), fd, identity}, std::move(snapshot));
     directory_by_identity_.emplace(identity, index);
     return index;
   }
@@ -251,14 +190,16 @@ class Checker {
   // file systems (overlays) give other numbers than stat: there stat decides.
   std::optional<FileIdentity> identity_of(std::uint32_t directory,
                                           const DirectorySnapshot::Entry& entry) {
-    Workspace& work = work_[directory];
-    const PlanDirectory& place = plan_.directories[directory];
-    if (work.numbers_agree && entry.type != DT_DIR && entry.type != DT_UNKNOWN && work.probed)
+    Place& work = places_[directory];
+    const PlanDirectory& place = check_.directory(directory);
+    const bool plain = entry.type == DirectorySnapshot::Type::other;
+    if (work.numbers_agree && plain && work.probed)
       return FileIdentity{place.identity.device, entry.inode};
     struct stat info {};
-    if (::fstatat(place.fd, work.snapshot.c_text(entry.name()), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(place.fd, check_.snapshot(directory).c_text(entry.name()), &info,
+                  AT_SYMLINK_NOFOLLOW) != 0)
       return std::nullopt;
-    if (!work.probed && entry.type != DT_DIR && entry.type != DT_UNKNOWN) {
+    if (!work.probed && plain) {
       work.probed = true;
       work.numbers_agree = info.st_ino == entry.inode && info.st_dev == place.identity.device;
     }
@@ -271,7 +212,7 @@ class Checker {
   void hint_source(const ListRename& rename, NameHashes hashes, bool slot_fetched) const {
     const SourcePlace place = place_of(rename.source);
     if (last_directory_ == no_index || place.parent != last_parent_text_) return;
-    const DirectorySnapshot& snapshot = work_[last_directory_].snapshot;
+    const DirectorySnapshot& snapshot = check_.snapshot(last_directory_);
     if (slot_fetched)
       snapshot.prefetch_entry(hashes.name);
     else
@@ -294,10 +235,10 @@ class Checker {
         path = split_dos_path(source);
         if (path && names_an_entry(*path)) directory = directory_of(where.parent, &*path);
       }
-      if (!plan_.busy.empty()) return;
+      if (check_.stopped()) return;
       if (directory == no_index && !too_many_open_ &&
           !find_literal(source, path, directory, name)) {
-        if (!plan_.busy.empty()) return;
+        if (check_.stopped()) return;
         if (outside_.contains(where.parent))
           return problem(rename.line,
                          "Außerhalb des Verzeichnisses der Liste - " + printable(source));
@@ -312,187 +253,28 @@ class Checker {
     } else {
       directory = directory_of("", nullptr);
     }
-    if (!plan_.busy.empty()) return;
+    if (check_.stopped()) return;
     if (directory == no_index)
       return problem(rename.line,
                      (too_many_open_ ? error_text(EMFILE) + " - " : error_text(ENOTDIR) + " - ") +
                          printable(source));
-    const PlanDirectory& place = plan_.directories[directory];
-    Workspace& work = work_[directory];
-    if (!work.path_fits)
-      return problem(rename.line,
-                     "Pfad nicht in einer Liste darstellbar - " + printable(place.path));
+    if (!places_[directory].path_fits)
+      return problem(rename.line, "Pfad nicht in einer Liste darstellbar - " +
+                                      printable(check_.directory(directory).path));
 
     if (name.size() != where.name.size()) hashes.name = DirectorySnapshot::hash(name);
-    std::uint32_t found = work.snapshot.find(name, hashes.name);
-    if (found == no_index && work.snapshot.find_folded(name, hashes.name) != no_index) {
-      // Another spelling exists: the shared case-blind rule picks which one.
-      if (const auto spelling = spelling_in(place.fd, name)) found = work.snapshot.find(*spelling);
-    }
+    const std::uint32_t found = check_.find_source(directory, name, hashes.name);
     if (found == no_index) return problem(rename.line, check_text::not_found(source));
-    auto& source_entry = work.snapshot.entry(found);
-    if (source_entry.moved_by != no_index)
-      return problem(rename.line,
-                     check_text::renamed_before(entries_[source_entry.moved_by].line, source));
-    const auto identity = identity_of(directory, source_entry);
+    const auto identity = identity_of(directory, check_.snapshot(directory).entry(found));
     if (!identity) return problem(rename.line, check_text::not_found(source));
-    const auto index = static_cast<std::uint32_t>(entries_.size());
-    source_entry.moved_by = index;
-    entries_.push_back({rename.line, directory, source_entry.name(), {}, hashes.target, *identity});
-    links_.emplace_back();
-    work.entries.push_back(index);
-  }
-
-  // The new names go beside each directory's names, in room made for them at once.
-  void keep_targets() {
-    std::vector<std::size_t> sizes(work_.size());
-    std::size_t next = 0;  // the entries come in line order, one line each at most
-    for (const ListRename& rename : list_.renames) {
-      if (next == entries_.size()) break;
-      if (entries_[next].line != rename.line) continue;
-      sizes[entries_[next++].directory] += rename.target.size() + 1;
-    }
-    for (std::size_t d = 0; d < work_.size(); ++d) work_[d].snapshot.expect_bytes(sizes[d]);
-    next = 0;
-    for (const ListRename& rename : list_.renames) {
-      if (next == entries_.size()) break;
-      if (entries_[next].line != rename.line) continue;
-      Entry& entry = entries_[next++];
-      entry.target = work_[entry.directory].snapshot.keep(rename.target);
-    }
-  }
-
-  // Two names of one file (hard links) would leave the undo list unable to
-  // tell which name a step moved. A table of the files met so far, each with
-  // the entry that last named it, open addressing like the snapshot's, its
-  // slots hinted some entries ahead.
-  void check_same_files() {
-    struct Seen {
-      std::uint32_t hash = 0;
-      std::uint32_t entry = no_index;  // no_index in a free slot
-    };
-    const std::size_t size = 3 * entries_.size() / 2 + 1;  // at most two thirds full
-    std::vector<Seen> seen(size);
-    auto hash_of = [](const FileIdentity& identity) {
-      constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
-      const std::uint64_t mixed = ((identity.inode * multiplier) ^ identity.device) * multiplier;
-      return static_cast<std::uint32_t>(mixed >> 32);
-    };
-    auto home = [&](std::uint32_t hash) {
-      return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * seen.size()) >> 32);
-    };
-    constexpr std::size_t ahead = DirectorySnapshot::lookahead;
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-      if (i + ahead < entries_.size())
-        __builtin_prefetch(&seen[home(hash_of(entries_[i + ahead].identity))]);
-      const Entry& entry = entries_[i];
-      const std::uint32_t hash = hash_of(entry.identity);
-      std::size_t at = home(hash);
-      while (seen[at].entry != no_index &&
-             (seen[at].hash != hash || entries_[seen[at].entry].identity != entry.identity))
-        at = at + 1 == seen.size() ? 0 : at + 1;
-      if (seen[at].entry != no_index)
-        problem(entry.line, check_text::same_file(entries_[seen[at].entry].line));
-      seen[at] = {hash, i};
-    }
-  }
-
-  void check_targets() {
-    for (Workspace& work : work_) work.snapshot.expect_names(work.entries.size());
-    constexpr std::size_t ahead = DirectorySnapshot::lookahead;
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-      if (k + ahead < entries_.size()) {
-        const Entry& later = entries_[k + ahead];
-        work_[later.directory].snapshot.prefetch(later.target_hash);
-      }
-      const auto index = static_cast<std::uint32_t>(k);
-      take_target(index, work_[entries_[k].directory].snapshot.name(entries_[k].target,
-                                                                    entries_[k].target_hash));
-    }
-  }
-
-  // A target may only be a name that is free, or one that the plan moves away;
-  // the entry then waits for those that move it away.
-  void take_target(std::uint32_t index, DirectorySnapshot::Name& name) {
-    Entry& entry = entries_[index];
-    const DirectorySnapshot& snapshot = work_[entry.directory].snapshot;
-    const std::string_view target = snapshot.text(entry.target);
-    if (name.taken_by != no_index) {
-      const Entry& other = entries_[name.taken_by];
-      return problem(entry.line, check_text::target_twice(
-                                     other.line, snapshot.text(other.target) == target, target));
-    }
-    name.taken_by = index;
-    for (std::uint32_t i = name.first; i != no_index; i = snapshot.entry(i).next_same_folded) {
-      const auto& existing = snapshot.entry(i);
-      if (existing.moved_by != no_index) {
-        links_[existing.moved_by].taker = index;
-        ++links_[index].waiting;
-        continue;
-      }
-      problem(entry.line, check_text::target_exists(target, snapshot.text(existing.name())));
-    }
-  }
-
-  const char* fresh_temporary(std::uint32_t directory) {
-    Workspace& work = work_[directory];
-    for (;;) {
-      std::string name = temporary_name(work.next_temporary++);
-      if (!work.snapshot.known(name))
-        return plan_.temporaries.emplace_back(std::move(name)).c_str();
-    }
-  }
-
-  void add_step(const Entry& entry, const char* from, const char* to, bool to_temporary,
-                bool from_temporary) {
-    plan_.steps.push_back(
-        {from, to, entry.identity, entry.line, entry.directory, to_temporary, from_temporary});
-  }
-
-  // The order itself is the shared one; here its moves become steps
-  // between the names the snapshot keeps.
-  void order_directory(std::uint32_t directory, StepOrder& step_order) {
-    const DirectorySnapshot& snapshot = work_[directory].snapshot;
-    std::unordered_map<std::uint32_t, const char*> parked;
-    for (const OrderedMove move : step_order.order(work_[directory].entries, links_)) {
-      const Entry& entry = entries_[move.entry];
-      switch (move.kind) {
-        case OrderedMove::Kind::direct:
-          add_step(entry, snapshot.c_text(entry.source), snapshot.c_text(entry.target), false,
-                   false);
-          break;
-        case OrderedMove::Kind::aside:
-          add_step(entry, snapshot.c_text(entry.source),
-                   parked[move.entry] = fresh_temporary(directory), true, false);
-          break;
-        case OrderedMove::Kind::back:
-          add_step(entry, parked[move.entry], snapshot.c_text(entry.target), false, true);
-          break;
-      }
-    }
-  }
-
-  void order() {
-    std::vector<std::uint32_t> by_depth(plan_.directories.size());
-    std::vector<std::size_t> depths(plan_.directories.size());
-    for (std::uint32_t i = 0; i < by_depth.size(); ++i) {
-      by_depth[i] = i;
-      depths[i] = depth(plan_.directories[i].path);
-    }
-    // Names inside a directory are renamed before the directory itself.
-    std::stable_sort(by_depth.begin(), by_depth.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return depths[a] > depths[b]; });
-    plan_.steps.reserve(entries_.size());
-    StepOrder step_order(entries_.size());
-    for (const std::uint32_t directory : by_depth) order_directory(directory, step_order);
+    check_.take_source(rename.line, source, directory, found, *identity, rename.target,
+                       hashes.target);
   }
 
   const RenameList& list_;
   const ListTree& tree_;
-  RenamePlan plan_;
-  std::vector<Workspace> work_;
-  std::vector<Entry> entries_;
-  std::vector<StepLinks> links_;  // beside entries_, for the order of the steps
+  PlanCheck check_;
+  std::vector<Place> places_;  // beside the check's directories
   std::unordered_map<std::string, std::uint32_t> directory_by_text_;
   std::string last_parent_text_ = std::string(1, '\0');  // lines come grouped by directory
   std::uint32_t last_directory_ = no_index;

@@ -14,8 +14,10 @@
 namespace veltmora::cmd {
 
 struct PlanDirectory {
-  std::string path;  // the real Linux path, without symbolic links
-  int fd = -1;       // open for the whole run, so a renamed parent never loses it
+  std::string path;  // the real path, without symbolic links; in UTF-8 on Windows
+  // Open for the whole run, so a renamed parent never loses it; -1 where the
+  // machine holds directories by their path (Windows).
+  int fd = -1;
   FileIdentity identity;
 };
 

@@ -12,17 +12,15 @@
 #include "interpreter/lists/list_exit.h"
 #include "interpreter/lists/run_output.h"
 #include "interpreter/rename/before_steps.h"
-#include "interpreter/rename/check_texts.h"
 #include "interpreter/rename/run_texts.h"
-#include "interpreter/rename/step_order.h"
 #include "interpreter/rename/undo_text.h"
 #include "interpreter/shell/dos_path.h"
 #include "interpreter/shell/error_text.h"
 #include "interpreter/shell/output.h"
 #include "interpreter/shell/printable.h"
 #include "interpreter/shell/stop_request.h"
-#include "interpreter/windows/list_readings.h"
 #include "interpreter/windows/windows_files.h"
+#include "interpreter/windows/windows_plan.h"
 
 namespace veltmora::cmd::windows {
 namespace {
@@ -36,210 +34,7 @@ std::wstring folded(std::wstring_view name) {
   return upper;
 }
 
-// A name Windows would refuse, or would read as another one.
-bool valid_windows_name(std::wstring_view name) {
-  if (name.empty() || name == L"." || name == L"..") return false;
-  if (name.back() == L' ' || name.back() == L'.') return false;
-  return std::none_of(name.begin(), name.end(), [](wchar_t c) {
-    return c < 0x20 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos;
-  });
-}
-
-std::string shown(std::wstring_view name) { return quoted(utf8_of(name)); }
-
-// The directory's names, read once: every question of the check is a look-up.
-class Snapshot {
- public:
-  explicit Snapshot(std::vector<DirectoryEntry> entries) : entries_(std::move(entries)) {
-    moved_by_.assign(entries_.size(), no_entry);
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-      exact_.emplace(entries_[i].name, i);
-      folded_[folded(entries_[i].name)].push_back(i);
-    }
-  }
-
-  std::optional<std::uint32_t> find(const std::wstring& name) const {
-    if (const auto found = exact_.find(name); found != exact_.end()) return found->second;
-    if (const auto found = folded_.find(folded(name)); found != folded_.end())
-      return found->second.front();
-    return std::nullopt;
-  }
-  const std::vector<std::uint32_t>* same_folded(const std::wstring& key) const {
-    const auto found = folded_.find(key);
-    return found == folded_.end() ? nullptr : &found->second;
-  }
-  bool known(const std::wstring& name) const { return folded_.contains(folded(name)); }
-  const std::wstring& name(std::uint32_t index) const { return entries_[index].name; }
-  const FileIdentity& identity(std::uint32_t index) const { return entries_[index].identity; }
-  std::uint32_t& moved_by(std::uint32_t index) { return moved_by_[index]; }
-
- private:
-  std::vector<DirectoryEntry> entries_;
-  std::vector<std::uint32_t> moved_by_;
-  std::unordered_map<std::wstring, std::uint32_t> exact_;
-  std::unordered_map<std::wstring, std::vector<std::uint32_t>> folded_;
-};
-
-// Which file a list's name stands for, read in each code page it may be in;
-// two readings that find two different files leave it open, so it is refused.
-struct Reading {
-  std::optional<std::uint32_t> found;
-  unsigned code_page = CP_UTF8;
-  bool ambiguous = false;
-};
-
-Reading read_name(std::string_view bytes, bool undo_list, const Snapshot& snapshot) {
-  Reading reading;
-  for (const NameReading& candidate : name_readings(bytes, undo_list)) {
-    const auto found = snapshot.find(candidate.name);
-    if (!found) continue;
-    if (reading.found && *reading.found != *found) reading.ambiguous = true;
-    if (!reading.found) reading = {found, candidate.code_page, false};
-  }
-  return reading;
-}
-
-struct Entry {
-  std::size_t line = 0;
-  std::wstring source;  // as the directory spells it
-  std::wstring target;
-  FileIdentity identity;
-};
-
-struct Step {
-  std::wstring from;
-  std::wstring to;
-  FileIdentity identity;
-  std::size_t line = 0;
-  bool to_temporary = false;
-};
-
-struct Plan {
-  std::vector<Step> steps;
-  std::vector<ListProblem> problems;
-  std::size_t files = 0;
-  std::vector<std::wstring> taken;  // the new names, folded, for the undo list's name
-};
-
-class Checker {
- public:
-  Checker(const RenameList& list, const std::wstring& directory, Snapshot& snapshot)
-      : list_(list), directory_(directory), snapshot_(snapshot) {}
-
-  Plan run() {
-    for (const ListRename& rename : list_.renames) take_source(rename);
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) take_target(i);
-    plan_.files = entries_.size();
-    if (plan_.problems.empty()) order();
-    std::stable_sort(plan_.problems.begin(), plan_.problems.end(),
-                     [](const ListProblem& a, const ListProblem& b) { return a.line < b.line; });
-    return std::move(plan_);
-  }
-
- private:
-  void problem(std::size_t line, std::string message) {
-    plan_.problems.push_back({line, std::move(message)});
-  }
-
-  void take_source(const ListRename& rename) {
-    const std::string_view source = rename.source;
-    if (is_dos_path(source))
-      return problem(rename.line,
-                     "Pfad in einer Liste unter Windows nicht unterstützt - " + printable(source));
-    const Reading reading = read_name(source, list_.undo, snapshot_);
-    if (reading.ambiguous)
-      return problem(rename.line, "Name in zwei Codepages verschieden gelesen, zwei Dateien - " +
-                                      printable(source));
-    if (!reading.found) return problem(rename.line, check_text::not_found(source));
-    const std::uint32_t found = *reading.found;
-    std::uint32_t& moved_by = snapshot_.moved_by(found);
-    if (moved_by != no_entry)
-      return problem(rename.line, check_text::renamed_before(entries_[moved_by].line, source));
-    const auto target = wide_in(reading.code_page, rename.target);
-    if (!target || !valid_windows_name(*target))
-      return problem(rename.line, "Ungültiger Name - " + printable(rename.target));
-    FileIdentity identity = snapshot_.identity(found);
-    if (identity.inode == 0) {
-      unsigned long error = 0;
-      const auto identified = identify(directory_ + L"\\" + snapshot_.name(found), error);
-      if (!identified) return problem(rename.line, check_text::not_found(source));
-      identity = identified->identity;
-    }
-    if (const auto [same, fresh] = by_identity_.try_emplace(identity, rename.line); !fresh)
-      problem(rename.line, check_text::same_file(same->second));
-    moved_by = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back({rename.line, snapshot_.name(found), *target, identity});
-    links_.emplace_back();
-  }
-
-  // A target may only be a name that is free, or one that the plan moves
-  // away; the entry then waits for those that move it away.
-  void take_target(std::uint32_t index) {
-    const Entry& entry = entries_[index];
-    const std::wstring key = folded(entry.target);
-    if (const auto [other, fresh] = taken_by_.try_emplace(key, index); !fresh) {
-      const Entry& before = entries_[other->second];
-      return problem(entry.line,
-                     check_text::target_twice(before.line, before.target == entry.target,
-                                              utf8_of(entry.target)));
-    }
-    plan_.taken.push_back(key);
-    const std::vector<std::uint32_t>* existing = snapshot_.same_folded(key);
-    if (existing == nullptr) return;
-    for (const std::uint32_t i : *existing) {
-      const std::uint32_t mover = snapshot_.moved_by(i);
-      if (mover != no_entry) {
-        links_[mover].taker = index;
-        ++links_[index].waiting;
-        continue;
-      }
-      problem(entry.line,
-              check_text::target_exists(utf8_of(entry.target), utf8_of(snapshot_.name(i))));
-    }
-  }
-
-  std::wstring fresh_temporary() {
-    for (;;) {
-      const std::string name = temporary_name(next_temporary_++);
-      std::wstring wide(name.begin(), name.end());
-      if (!snapshot_.known(wide) && !taken_by_.contains(folded(wide))) return wide;
-    }
-  }
-
-  void order() {
-    std::vector<std::uint32_t> all(entries_.size());
-    for (std::uint32_t i = 0; i < all.size(); ++i) all[i] = i;
-    StepOrder step_order(entries_.size());
-    std::unordered_map<std::uint32_t, std::wstring> parked;
-    for (const OrderedMove move : step_order.order(all, links_)) {
-      const Entry& entry = entries_[move.entry];
-      switch (move.kind) {
-        case OrderedMove::Kind::direct:
-          plan_.steps.push_back({entry.source, entry.target, entry.identity, entry.line, false});
-          break;
-        case OrderedMove::Kind::aside:
-          parked[move.entry] = fresh_temporary();
-          plan_.steps.push_back(
-              {entry.source, parked[move.entry], entry.identity, entry.line, true});
-          break;
-        case OrderedMove::Kind::back:
-          plan_.steps.push_back(
-              {parked[move.entry], entry.target, entry.identity, entry.line, false});
-          break;
-      }
-    }
-  }
-
-  const RenameList& list_;
-  const std::wstring& directory_;
-  Snapshot& snapshot_;
-  Plan plan_;
-  std::vector<Entry> entries_;
-  std::vector<StepLinks> links_;
-  std::unordered_map<std::wstring, std::uint32_t> taken_by_;
-  std::unordered_map<FileIdentity, std::size_t> by_identity_;
-  std::size_t next_temporary_ = 1;
-};
+std::wstring wide(std::string_view utf8) { return wide_in(CP_UTF8, utf8).value_or(L""); }
 
 std::string why(unsigned long error) {
   if (error == ERROR_FILE_NOT_FOUND) return run_text::file_gone;
@@ -248,9 +43,9 @@ std::string why(unsigned long error) {
 }
 
 // One step, only while `from` is still the file checked, never over `to`.
-std::string carry_out(const std::wstring& directory, const Step& step) {
-  const unsigned long error =
-      move_same_file(directory + L"\\" + step.from, directory + L"\\" + step.to, step.identity);
+std::string carry_out(const std::wstring& directory, const PlanStep& step) {
+  const unsigned long error = move_same_file(directory + L"\\" + wide(step.from),
+                                             directory + L"\\" + wide(step.to), step.identity);
   if (error == ERROR_INVALID_DATA) return run_text::other_file;
   return error == 0 ? std::string() : why(error);
 }
@@ -274,12 +69,12 @@ void remove_side_files(const std::wstring& directory, std::vector<DirectoryEntry
 // The undo list, written whole and flushed under a side name, then given
 // the first free name of its row; none is ever replaced.
 std::optional<std::wstring> write_undo(const std::wstring& directory, const std::wstring& list_name,
-                                       const Plan& plan, std::string& problem) {
+                                       const RenamePlan& plan, std::string& problem) {
   std::string text = undo_list_head();
   // Backwards: the last step is taken back first.
   for (std::size_t i = plan.steps.size(); i-- > 0;) {
-    const Step& step = plan.steps[i];
-    add_undo_step(text, step.identity, utf8_of(step.to), utf8_of(step.from));
+    const PlanStep& step = plan.steps[i];
+    add_undo_step(text, step.identity, step.to, step.from);
   }
   const std::wstring side =
       directory + L"\\" + std::wstring(side_file_prefix) + std::to_wstring(GetCurrentProcessId());
@@ -288,27 +83,31 @@ std::optional<std::wstring> write_undo(const std::wstring& directory, const std:
     return std::nullopt;
   }
   for (const std::string& name : undo_list_names(utf8_of(list_name))) {
-    const std::wstring wide = *wide_in(CP_UTF8, name);
-    if (std::find(plan.taken.begin(), plan.taken.end(), folded(wide)) != plan.taken.end()) continue;
-    const unsigned long error = move_no_replace(side, directory + L"\\" + wide);
+    // A name that a new name of the list takes, ignoring case, is skipped.
+    if (std::any_of(plan.steps.begin(), plan.steps.end(), [&](const PlanStep& step) {
+          return folded(wide(step.to)) == folded(wide(name));
+        }))
+      continue;
+    const unsigned long error = move_no_replace(side, directory + L"\\" + wide(name));
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) continue;
     if (error != 0) {
       DeleteFileW(side.c_str());
       problem = "Rückgängig-Liste nicht anlegbar - " + error_text(errno_of(error));
       return std::nullopt;
     }
-    return wide;
+    return wide(name);
   }
   DeleteFileW(side.c_str());
   problem = "Keine freie Endung für die Rückgängig-Liste (.und, .u01 bis .u99)";
   return std::nullopt;
 }
 
-int run_plan(const Plan& plan, const std::wstring& directory, const WindowsRunOptions& options) {
+int run_plan(const RenamePlan& plan, const std::wstring& directory,
+             const WindowsRunOptions& options) {
   if (options.dry_run) {
     std::string text = "Verzeichnis " + printable(utf8_of(directory)) + "\n";
-    for (const Step& step : plan.steps) {
-      text += shown(step.from) + " -> " + shown(step.to);
+    for (const PlanStep& step : plan.steps) {
+      text += quoted(step.from) + " -> " + quoted(step.to);
       if (step.to_temporary) text += " (Zwischenname)";
       text += '\n';
     }
@@ -333,7 +132,7 @@ int run_plan(const Plan& plan, const std::wstring& directory, const WindowsRunOp
   }
   std::size_t steps_done = 0;
   std::size_t files_done = 0;
-  for (const Step& step : plan.steps) {
+  for (const PlanStep& step : plan.steps) {
     if (stop_requested() != 0) {
       show(files(files_done) + " umbenannt\n");
       say("Unterbrochen" + (steps_done == 0 ? "" : undo_hint));
@@ -341,7 +140,7 @@ int run_plan(const Plan& plan, const std::wstring& directory, const WindowsRunOp
     }
     if (const std::string failure = carry_out(directory, step); !failure.empty()) {
       show(files(files_done) + " umbenannt\n");
-      say_at(step.line, failure + " - " + shown(step.from) + " -> " + shown(step.to));
+      say_at(step.line, failure + " - " + quoted(step.from) + " -> " + quoted(step.to));
       say("Angehalten" + (steps_done == 0 ? "" : undo_hint));
       return steps_done == 0 ? list_exit::refused : list_exit::stopped;
     }
@@ -468,8 +267,7 @@ int run_windows_renames(const RenameList& list, const std::wstring& directory,
     return list_exit::refused;
   }
   if (!options.dry_run) remove_side_files(directory, *names);
-  Snapshot snapshot(std::move(*names));
-  const Plan plan = Checker(list, directory, snapshot).run();
+  const RenamePlan plan = check_windows_plan(list, directory, *names);
   if (const auto end = end_before_steps(list, plan.problems, plan.steps.empty())) return *end;
   return run_plan(plan, directory, options);
 }

@@ -97,7 +97,7 @@ TEST(DirectorySnapshot, ChainsOfCaseTwinsRunInDirectoryOrderAcrossManyBlocks) {
   }
   std::vector<std::string> in_order;
   std::vector<ino_t> inodes;
-  std::vector<unsigned char> types;
+  std::vector<DirectorySnapshot::Type> types;
   {
     DIR* listing = ::opendir(dir.path().c_str());
     ASSERT_NE(listing, nullptr);
@@ -106,7 +106,9 @@ TEST(DirectorySnapshot, ChainsOfCaseTwinsRunInDirectoryOrderAcrossManyBlocks) {
       if (name == "." || name == "..") continue;
       in_order.push_back(name);
       inodes.push_back(found->d_ino);
-      types.push_back(found->d_type);
+      types.push_back(found->d_type == DT_DIR       ? DirectorySnapshot::Type::directory
+                      : found->d_type == DT_UNKNOWN ? DirectorySnapshot::Type::unknown
+                                                    : DirectorySnapshot::Type::other);
     }
     ::closedir(listing);
   }
