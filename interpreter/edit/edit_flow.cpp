@@ -182,7 +182,7 @@ int run_edit_flow(const std::string& list_path) {
       return 0;
     }
     const std::string shown =
-        names::in_locale_charset(plan_text(plan, *tree, terminal_colours(STDOUT_FILENO)));
+        names::in_locale_charset(plan_text(plan, plan_top(*tree), terminal_colours(STDOUT_FILENO)));
     if (::isatty(STDOUT_FILENO) == 1)
       show_paged(STDOUT_FILENO, shown);
     else

@@ -12,7 +12,7 @@
 #include "interpreter/rename/plan_foresight.h"
 #include "interpreter/rename/rename_plan.h"
 #include "interpreter/rename/rename_step.h"
-#include "interpreter/rename/run_texts.h"
+#include "interpreter/rename/step_run.h"
 #include "interpreter/rename/undo_list.h"
 #include "interpreter/rename/undo_run.h"
 #include "interpreter/shell/dos_path.h"
@@ -23,31 +23,6 @@
 
 namespace veltmora::cmd {
 namespace {
-
-std::string why(const StepResult& result) {
-  switch (result.outcome) {
-    case StepOutcome::done: return {};
-    case StepOutcome::not_there: return run_text::file_gone;
-    case StepOutcome::other_file: return run_text::other_file;
-    case StepOutcome::target_taken: return run_text::target_taken;
-    case StepOutcome::failed: return error_text(result.error);
-  }
-  return {};
-}
-
-// A directory below the list's, as the plan shows it before a name there:
-// relative to the list's directory, which the plan names once at its top.
-std::string shown_directory(const std::string& directory, const ListTree& tree) {
-  std::string path = directory.substr(tree.path() == "/" ? 1 : tree.path().size() + 1);
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return printable(path) + '\\';
-}
-
-std::string shown_name(const std::string& directory, const ListTree& tree, std::string_view name) {
-  if (directory == tree.path()) return quoted(name);
-  return '"' + shown_directory(directory, tree) + printable(name) + '"';
-}
 
 // The undo list's names, less those that a new name of the list takes in
 // the list's directory (ignoring case, as there the two would be one file).
@@ -74,49 +49,12 @@ std::vector<std::string> free_undo_names(const RenamePlan& plan, const ListTree&
 
 }  // namespace
 
-void write_plan(const RenamePlan& plan, const ListTree& tree, const PlanColours& colours,
-                const std::function<void(const std::string&)>& write) {
-  constexpr std::size_t piece = std::size_t{1} << 18;
-  std::vector<std::string> directories(plan.directories.size());
-  std::string text = "Verzeichnis " + printable(dos_display_path(tree.path())) + "\n";
-  for (const PlanStep& step : plan.steps) {
-    const std::string& directory = plan.directories[step.directory].path;
-    text += colours.old_name;
-    text += '"';
-    if (directory != tree.path()) {
-      std::string& shown = directories[step.directory];
-      if (shown.empty()) shown = shown_directory(directory, tree);
-      text += shown;
-    }
-    add_printable(text, step.from);
-    text += '"';
-    text += colours.plain;
-    text += " -> ";
-    text += colours.new_name;
-    text += '"';
-    add_printable(text, step.to);
-    text += '"';
-    text += colours.plain;
-    if (step.to_temporary) text += " (Zwischenname)";
-    text += '\n';
-    if (text.size() >= piece) {
-      write(text);
-      text.clear();
-    }
-  }
-  text += files(plan.files) + (plan.files == 1 ? " würde umbenannt\n" : " würden umbenannt\n");
-  write(text);
-}
-
-std::string plan_text(const RenamePlan& plan, const ListTree& tree, const PlanColours& colours) {
-  std::string text;
-  write_plan(plan, tree, colours, [&text](const std::string& piece) { text += piece; });
-  return text;
-}
+PlanTop plan_top(const ListTree& tree) { return {tree.path(), dos_display_path(tree.path())}; }
 
 int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOptions& options) {
+  const PlanTop top = plan_top(tree);
   if (options.dry_run) {
-    write_plan(plan, tree, {}, [](const std::string& piece) { show(piece); });
+    write_plan(plan, top, {}, [](const std::string& piece) { show(piece); });
     return list_exit::done;
   }
 
@@ -133,34 +71,15 @@ int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOp
     undo_name = undo.path;
     show("Rückgängig-Liste: " + printable(undo_name) + "\n");
   }
-  const std::string undo_hint =
-      undo_name.empty() ? "" : ", rückgängig mit veltmora-cmd " + printable(undo_name);
-
-  Progress progress(plan.steps.size());
-  std::size_t steps_done = 0;
-  std::size_t files_done = 0;
-  for (const PlanStep& step : plan.steps) {
-    if (stop_requested() != 0) {
-      progress.finish(files(files_done) + " umbenannt");
-      say("Unterbrochen" + (steps_done == 0 ? "" : undo_hint));
-      return list_exit::interrupted;
-    }
-    const PlanDirectory& directory = plan.directories[step.directory];
-    const StepResult result =
-        rename_step(directory.fd, std::string(step.from), std::string(step.to), step.identity);
-    if (result.outcome != StepOutcome::done) {
-      progress.finish(files(files_done) + " umbenannt");
-      say_at(step.line, why(result) + " - " + shown_name(directory.path, tree, step.from) + " -> " +
-                            quoted(step.to));
-      say("Angehalten" + (steps_done == 0 ? "" : undo_hint));
-      return steps_done == 0 ? list_exit::refused : list_exit::stopped;
-    }
-    ++steps_done;
-    if (!step.to_temporary) ++files_done;
-    progress.step(steps_done);
-  }
-  progress.finish(files(files_done) + " umbenannt");
-  return list_exit::done;
+  return run_steps(
+      plan, undo_name,
+      [&](const PlanStep& step) {
+        return rename_step(plan.directories[step.directory].fd, std::string(step.from),
+                           std::string(step.to), step.identity);
+      },
+      [&](const PlanStep& step) {
+        return shown_name(top, plan.directories[step.directory].path, step.from);
+      });
 }
 
 int run_rename_list(const RenameList& list, const ListTree& tree, const ListRunOptions& options) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,7 +13,9 @@
 #include "interpreter/lists/list_exit.h"
 #include "interpreter/lists/run_output.h"
 #include "interpreter/rename/before_steps.h"
+#include "interpreter/rename/plan_text.h"
 #include "interpreter/rename/run_texts.h"
+#include "interpreter/rename/step_run.h"
 #include "interpreter/rename/undo_text.h"
 #include "interpreter/shell/dos_path.h"
 #include "interpreter/shell/error_text.h"
@@ -36,18 +39,18 @@ std::wstring folded(std::wstring_view name) {
 
 std::wstring wide(std::string_view utf8) { return wide_in(CP_UTF8, utf8).value_or(L""); }
 
-std::string why(unsigned long error) {
-  if (error == ERROR_FILE_NOT_FOUND) return run_text::file_gone;
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return run_text::target_taken;
-  return error_text(errno_of(error));
-}
-
 // One step, only while `from` is still the file checked, never over `to`.
-std::string carry_out(const std::wstring& directory, const PlanStep& step) {
+StepResult carry_out(const std::wstring& directory, const PlanStep& step) {
   const unsigned long error = move_same_file(directory + L"\\" + wide(step.from),
                                              directory + L"\\" + wide(step.to), step.identity);
-  if (error == ERROR_INVALID_DATA) return run_text::other_file;
-  return error == 0 ? std::string() : why(error);
+  switch (error) {
+    case 0: return {};
+    case ERROR_INVALID_DATA: return {StepOutcome::other_file};
+    case ERROR_FILE_NOT_FOUND: return {StepOutcome::not_there};
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: return {StepOutcome::target_taken};
+    default: return {StepOutcome::failed, errno_of(error)};
+  }
 }
 
 constexpr std::wstring_view side_file_prefix = L".veltmora-cmd-";
@@ -104,18 +107,13 @@ std::optional<std::wstring> write_undo(const std::wstring& directory, const std:
 
 int run_plan(const RenamePlan& plan, const std::wstring& directory,
              const WindowsRunOptions& options) {
+  const std::string shown_directory = utf8_of(directory);
+  const PlanTop top{shown_directory, shown_directory};
   if (options.dry_run) {
-    std::string text = "Verzeichnis " + printable(utf8_of(directory)) + "\n";
-    for (const PlanStep& step : plan.steps) {
-      text += quoted(step.from) + " -> " + quoted(step.to);
-      if (step.to_temporary) text += " (Zwischenname)";
-      text += '\n';
-    }
-    text += files(plan.files) + (plan.files == 1 ? " würde umbenannt\n" : " würden umbenannt\n");
-    show(text);
+    write_plan(plan, top, {}, [](const std::string& piece) { show(piece); });
     return list_exit::done;
   }
-  std::string undo_hint;
+  std::string undo_name;
   if (!options.list_path.empty()) {
     const std::size_t slash = options.list_path.find_last_of(L"\\/");
     const std::wstring list_name =
@@ -127,28 +125,12 @@ int run_plan(const RenamePlan& plan, const std::wstring& directory,
       say("Nichts umbenannt");
       return list_exit::refused;
     }
-    show("Rückgängig-Liste: " + printable(utf8_of(*undo)) + "\n");
-    undo_hint = ", rückgängig mit veltmora-cmd " + printable(utf8_of(*undo));
+    undo_name = utf8_of(*undo);
+    show("Rückgängig-Liste: " + printable(undo_name) + "\n");
   }
-  std::size_t steps_done = 0;
-  std::size_t files_done = 0;
-  for (const PlanStep& step : plan.steps) {
-    if (stop_requested() != 0) {
-      show(files(files_done) + " umbenannt\n");
-      say("Unterbrochen" + (steps_done == 0 ? "" : undo_hint));
-      return list_exit::interrupted;
-    }
-    if (const std::string failure = carry_out(directory, step); !failure.empty()) {
-      show(files(files_done) + " umbenannt\n");
-      say_at(step.line, failure + " - " + quoted(step.from) + " -> " + quoted(step.to));
-      say("Angehalten" + (steps_done == 0 ? "" : undo_hint));
-      return steps_done == 0 ? list_exit::refused : list_exit::stopped;
-    }
-    ++steps_done;
-    if (!step.to_temporary) ++files_done;
-  }
-  show(files(files_done) + " umbenannt\n");
-  return list_exit::done;
+  return run_steps(
+      plan, undo_name, [&](const PlanStep& step) { return carry_out(directory, step); },
+      [&](const PlanStep& step) { return shown_name(top, shown_directory, step.from); });
 }
 
 // An undo list's steps, each taken back only where its run did it.
@@ -267,7 +249,14 @@ int run_windows_renames(const RenameList& list, const std::wstring& directory,
     return list_exit::refused;
   }
   if (!options.dry_run) remove_side_files(directory, *names);
-  const RenamePlan plan = check_windows_plan(list, directory, *names);
+  RenamePlan plan;
+  try {
+    plan = check_windows_plan(list, directory, *names);
+  } catch (const std::bad_alloc&) {
+    say(error_text(ENOMEM));
+    say("Nichts umbenannt");
+    return list_exit::out_of_memory;
+  }
   if (const auto end = end_before_steps(list, plan.problems, plan.steps.empty())) return *end;
   return run_plan(plan, directory, options);
 }
