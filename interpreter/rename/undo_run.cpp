@@ -12,12 +12,11 @@
 #include "interpreter/lists/list_exit.h"
 #include "interpreter/lists/run_output.h"
 #include "interpreter/rename/rename_step.h"
-#include "interpreter/rename/run_texts.h"
+#include "interpreter/rename/undo_steps.h"
 #include "interpreter/shell/dos_path.h"
 #include "interpreter/shell/error_text.h"
 #include "interpreter/shell/output.h"
 #include "interpreter/shell/printable.h"
-#include "interpreter/shell/stop_request.h"
 
 namespace veltmora::cmd {
 namespace {
@@ -62,41 +61,22 @@ std::string_view name_of(std::string_view source) {
   return source.substr(source.find_last_of('\\') + 1);
 }
 
-class UndoRun final : public UndoContext {
+// Every directory of the list locked before the first step; a directory
+// another run holds ends the undo before anything moved. The locks stay
+// with their directories, renamed or not, until the undo ends.
+class UndoLocks {
  public:
-  UndoRun(const RenameList& list, const ListTree& tree) : list_(list), places_(tree) {
-    for (std::size_t i = 0; i < list.renames.size(); ++i) {
-      moved_.insert(list.renames[i].identity);
-      steps_of_[list.renames[i].identity].push_back(i);
-    }
+  UndoLocks() = default;
+  ~UndoLocks() {
+    for (const int fd : locks_) ::close(fd);
   }
+  UndoLocks(const UndoLocks&) = delete;
+  UndoLocks& operator=(const UndoLocks&) = delete;
 
-  bool moved_by_list(const FileIdentity& identity) const override {
-    return moved_.contains(identity);
-  }
-
-  bool still_before(const FileIdentity& identity) const override {
-    const auto steps = steps_of_.find(identity);
-    if (steps == steps_of_.end()) return false;
-    for (const std::size_t i : steps->second) {
-      if (i < current_) continue;
-      const ListRename& rename = list_.renames[i];
-      const int fd = places_.find(rename.source);
-      struct stat info {};
-      if (fd >= 0 &&
-          ::fstatat(fd, std::string(rename.target).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-          FileIdentity{info.st_dev, info.st_ino} == identity)
-        return true;
-    }
-    return false;
-  }
-
-  // Every directory of the list locked before the first step; a directory
-  // another run holds ends the undo before anything moved. The locks stay
-  // with their directories, renamed or not, until the undo ends.
-  std::string lock_all() {
-    for (const ListRename& rename : list_.renames) {
-      const int fd = places_.find(rename.source);
+  // The directory another run holds, or empty.
+  std::string lock_all(const RenameList& list, UndoPlaces& places) {
+    for (const ListRename& rename : list.renames) {
+      const int fd = places.find(rename.source);
       if (fd < 0) continue;
       struct stat info {};
       if (::fstat(fd, &info) != 0 || !locked_.insert({info.st_dev, info.st_ino}).second) continue;
@@ -109,72 +89,9 @@ class UndoRun final : public UndoContext {
     return {};
   }
 
-  ~UndoRun() {
-    for (const int fd : locks_) ::close(fd);
-  }
-  UndoRun(const UndoRun&) = delete;
-  UndoRun& operator=(const UndoRun&) = delete;
-
-  int run() {
-    Progress progress(list_.renames.size());
-    for (current_ = 0; current_ < list_.renames.size(); ++current_) {
-      if (stop_requested() != 0) {
-        progress.finish(summary());
-        say("Unterbrochen");
-        return list_exit::interrupted;
-      }
-      progress.step(current_ + 1);
-      take_back(list_.renames[current_]);
-    }
-    progress.finish(summary());
-    return left_ == 0 ? list_exit::done : list_exit::stopped;
-  }
-
  private:
-  void take_back(const ListRename& rename) {
-    const std::string shown = quoted(rename.source) + " -> " + quoted(rename.target);
-    const int fd = places_.find(rename.source);
-    if (fd < 0) return leave(rename.line, error_text(ENOTDIR) + " - " + shown);
-    const UndoResult result = undo_step(fd, std::string(name_of(rename.source)),
-                                        std::string(rename.target), rename.identity, *this);
-    switch (result.outcome) {
-      case UndoOutcome::not_done: return;
-      case UndoOutcome::replaced_taken_back:
-        // Told once a file, though a swap takes it back in two steps.
-        if (replaced_.insert(rename.identity).second)
-          say_at(rename.line, run_text::about(run_text::saved_anew, shown));
-        break;
-      case UndoOutcome::taken_back: break;
-      case UndoOutcome::gone:
-        return leave(rename.line, run_text::about(run_text::file_gone, shown));
-      case UndoOutcome::other_file:
-        return leave(rename.line, run_text::about(run_text::other_file_under_new_name, shown));
-      case UndoOutcome::old_name_taken:
-        return leave(rename.line, run_text::about(run_text::old_name_taken, shown));
-      case UndoOutcome::failed:
-        return leave(rename.line, run_text::about(error_text(result.error), shown));
-    }
-    ++taken_back_;
-    if (result.directory) places_.forget();
-  }
-
-  void leave(std::size_t line, const std::string& message) {
-    say_at(line, message);
-    ++left_;
-  }
-
-  std::string summary() const { return run_text::undo_summary(taken_back_, left_); }
-
-  const RenameList& list_;
-  mutable UndoPlaces places_;
-  std::unordered_set<FileIdentity> moved_;
-  std::unordered_map<FileIdentity, std::vector<std::size_t>> steps_of_;
   std::unordered_set<FileIdentity> locked_;
-  std::unordered_set<FileIdentity> replaced_;
   std::vector<int> locks_;
-  std::size_t current_ = 0;
-  std::size_t taken_back_ = 0;
-  std::size_t left_ = 0;
 };
 
 }  // namespace
@@ -191,20 +108,36 @@ int run_undo(const RenameList& list, const ListTree& tree, bool dry_run) {
     return list_exit::refused;
   }
   if (dry_run) {
-    std::string text;
-    for (const ListRename& rename : list.renames)
-      text += quoted(rename.source) + " -> " + quoted(rename.target) + '\n';
-    text += "Jeder Schritt nur, soweit der Lauf ihn getan hat\n";
-    show(text);
+    show_undo_plan(list);
     return list_exit::done;
   }
-  UndoRun undo(list, tree);
-  if (const std::string busy = undo.lock_all(); !busy.empty()) {
+  UndoPlaces places(tree);
+  UndoLocks locks;
+  if (const std::string busy = locks.lock_all(list, places); !busy.empty()) {
     say(error_text(EACCES) + " - " + printable(busy) + ": dort arbeitet schon ein anderer Lauf");
     say("Nichts umbenannt");
     return list_exit::refused;
   }
-  return undo.run();
+  UndoMachine machine;
+  machine.take_back = [&](const ListRename& rename, const UndoContext& context) {
+    const int fd = places.find(rename.source);
+    if (fd < 0) return UndoResult{UndoOutcome::failed, ENOTDIR};
+    const UndoResult result = undo_step(fd, std::string(name_of(rename.source)),
+                                        std::string(rename.target), rename.identity, context);
+    const bool moved = result.outcome == UndoOutcome::taken_back ||
+                       result.outcome == UndoOutcome::replaced_taken_back;
+    // A directory renamed back changes the paths below it.
+    if (moved && result.directory) places.forget();
+    return result;
+  };
+  machine.at_old_name = [&](const ListRename& rename, const FileIdentity& identity) {
+    const int fd = places.find(rename.source);
+    struct stat info {};
+    return fd >= 0 &&
+           ::fstatat(fd, std::string(rename.target).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           FileIdentity{info.st_dev, info.st_ino} == identity;
+  };
+  return run_undo_steps(list, machine);
 }
 
 }  // namespace veltmora::cmd

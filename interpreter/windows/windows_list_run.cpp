@@ -6,18 +6,15 @@
 #include <cerrno>
 #include <new>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "interpreter/lists/list_exit.h"
 #include "interpreter/lists/run_output.h"
 #include "interpreter/rename/before_steps.h"
 #include "interpreter/rename/plan_text.h"
-#include "interpreter/rename/run_texts.h"
 #include "interpreter/rename/step_run.h"
+#include "interpreter/rename/undo_steps.h"
 #include "interpreter/rename/undo_text.h"
-#include "interpreter/shell/dos_path.h"
 #include "interpreter/shell/error_text.h"
 #include "interpreter/shell/output.h"
 #include "interpreter/shell/printable.h"
@@ -133,96 +130,40 @@ int run_plan(const RenamePlan& plan, const std::wstring& directory,
       [&](const PlanStep& step) { return shown_name(top, shown_directory, step.from); });
 }
 
-// An undo list's steps, each taken back only where its run did it.
-class UndoRun {
- public:
-  UndoRun(const RenameList& list, const std::wstring& directory)
-      : list_(list), directory_(directory) {
-    for (std::size_t i = 0; i < list.renames.size(); ++i)
-      steps_of_[list.renames[i].identity].push_back(i);
-  }
-
-  int run() {
-    for (current_ = 0; current_ < list_.renames.size(); ++current_) {
-      if (stop_requested() != 0) {
-        show(summary() + "\n");
-        say("Unterbrochen");
-        return list_exit::interrupted;
-      }
-      take_back(list_.renames[current_]);
-    }
-    show(summary() + "\n");
-    return left_ == 0 ? list_exit::done : list_exit::stopped;
-  }
-
- private:
-  std::wstring path(std::string_view name) const {
-    return directory_ + L"\\" + wide_in(CP_UTF8, name).value_or(L"");
-  }
-
-  bool holds(std::string_view name, const FileIdentity& identity) const {
-    unsigned long error = 0;
-    const auto there = identify(path(name), error);
-    return there && there->identity == identity;
-  }
-
-  // Whether the file still stands under a name it had before this step.
-  bool still_before(const FileIdentity& identity) const {
-    for (const std::size_t i : steps_of_.at(identity))
-      if (i >= current_ && holds(list_.renames[i].target, identity)) return true;
-    return false;
-  }
-
-  void take_back(const ListRename& rename) {
-    const std::string shown_step = quoted(rename.source) + " -> " + quoted(rename.target);
-    unsigned long error = 0;
-    const auto now = identify(path(rename.source), error);
-    const bool ours = now && now->identity == rename.identity;
-    bool replaced = false;
-    if (!ours) {
-      if (still_before(rename.identity)) return;
-      if (!now) return leave(rename.line, run_text::about(run_text::file_gone, shown_step));
-      // An editor saves by writing a new file and renaming it over the old one.
-      if (!now->regular || steps_of_.contains(now->identity))
-        return leave(rename.line, run_text::about(run_text::other_file_under_new_name, shown_step));
-      replaced = true;
-    }
-    error = move_no_replace(path(rename.source), path(rename.target));
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-      return leave(rename.line, run_text::about(run_text::old_name_taken, shown_step));
-    if (error != 0)
-      return leave(rename.line, run_text::about(error_text(errno_of(error)), shown_step));
-    if (replaced && replaced_.insert(rename.identity).second)
-      say_at(rename.line, run_text::about(run_text::saved_anew, shown_step));
-    ++taken_back_;
-  }
-
-  void leave(std::size_t line, const std::string& message) {
-    say_at(line, message);
-    ++left_;
-  }
-
-  std::string summary() const { return run_text::undo_summary(taken_back_, left_); }
-
-  const RenameList& list_;
-  const std::wstring& directory_;
-  std::unordered_map<FileIdentity, std::vector<std::size_t>> steps_of_;
-  std::unordered_set<FileIdentity> replaced_;
-  std::size_t current_ = 0;
-  std::size_t taken_back_ = 0;
-  std::size_t left_ = 0;
-};
-
+// An undo list's steps in the list's directory, each taken back only where
+// its run did it.
 int run_undo(const RenameList& list, const std::wstring& directory, bool dry_run) {
   if (dry_run) {
-    std::string text;
-    for (const ListRename& rename : list.renames)
-      text += quoted(rename.source) + " -> " + quoted(rename.target) + '\n';
-    text += "Jeder Schritt nur, soweit der Lauf ihn getan hat\n";
-    show(text);
+    show_undo_plan(list);
     return list_exit::done;
   }
-  return UndoRun(list, directory).run();
+  auto path = [&](std::string_view name) { return directory + L"\\" + wide(name); };
+  auto identity_at = [&](std::string_view name) {
+    unsigned long error = 0;
+    return identify(path(name), error);
+  };
+  UndoMachine machine;
+  machine.take_back = [&](const ListRename& rename, const UndoContext& context) {
+    const auto now = identity_at(rename.source);
+    const bool ours = now && now->identity == rename.identity;
+    if (!ours) {
+      if (context.still_before(rename.identity)) return UndoResult{UndoOutcome::not_done};
+      if (!now) return UndoResult{UndoOutcome::gone};
+      // An editor saves by writing a new file and renaming it over the old one.
+      if (!now->regular || context.moved_by_list(now->identity))
+        return UndoResult{UndoOutcome::other_file};
+    }
+    const unsigned long error = move_no_replace(path(rename.source), path(rename.target));
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+      return UndoResult{UndoOutcome::old_name_taken};
+    if (error != 0) return UndoResult{UndoOutcome::failed, errno_of(error)};
+    return UndoResult{ours ? UndoOutcome::taken_back : UndoOutcome::replaced_taken_back};
+  };
+  machine.at_old_name = [&](const ListRename& rename, const FileIdentity& identity) {
+    const auto there = identity_at(rename.target);
+    return there && there->identity == identity;
+  };
+  return run_undo_steps(list, machine);
 }
 
 }  // namespace
