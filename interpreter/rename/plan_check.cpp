@@ -51,6 +51,7 @@ std::size_t depth(const std::string& path) {
 PlanCheck::PlanCheck(std::size_t lines) {
   entries_.reserve(lines);
   links_.reserve(lines);
+  targets_.reserve(lines);
 }
 
 std::uint32_t PlanCheck::add_directory(PlanDirectory directory, DirectorySnapshot snapshot) {
@@ -88,8 +89,9 @@ void PlanCheck::take_source(std::size_t line, std::string_view source, std::uint
     return problem(line, check_text::renamed_before(entries_[entry.moved_by].line, source));
   const auto index = static_cast<std::uint32_t>(entries_.size());
   entry.moved_by = index;
-  entries_.push_back({line, directory, entry.name(), {}, target, target_hash, identity});
+  entries_.push_back({line, directory, entry.name(), {}, target_hash, identity});
   links_.emplace_back();
+  targets_.push_back(target);
   work.entries.push_back(index);
 }
 
@@ -110,10 +112,12 @@ RenamePlan PlanCheck::finish() {
 // The new names go beside each directory's names, in room made for them at once.
 void PlanCheck::keep_targets() {
   std::vector<std::size_t> sizes(work_.size());
-  for (const Entry& entry : entries_) sizes[entry.directory] += entry.target_text.size() + 1;
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    sizes[entries_[i].directory] += targets_[i].size() + 1;
   for (std::size_t d = 0; d < work_.size(); ++d) work_[d].snapshot.expect_bytes(sizes[d]);
-  for (Entry& entry : entries_)
-    entry.target = work_[entry.directory].snapshot.keep(entry.target_text);
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    entries_[i].target = work_[entries_[i].directory].snapshot.keep(targets_[i]);
+  targets_ = std::vector<std::string_view>();
 }
 
 // Two names of one file (hard links) would leave the undo list unable to

@@ -58,7 +58,6 @@ class PlanCheck {
     std::uint32_t directory = 0;
     DirectorySnapshot::Text source;  // both kept by the directory's snapshot
     DirectorySnapshot::Text target;  // once the sources are all found
-    std::string_view target_text;    // until then
     std::uint32_t target_hash = 0;
     FileIdentity identity;
   };
@@ -82,7 +81,8 @@ class PlanCheck {
   RenamePlan plan_;
   std::vector<Workspace> work_;
   std::vector<Entry> entries_;
-  std::vector<StepLinks> links_;  // beside entries_, for the order of the steps
+  std::vector<StepLinks> links_;           // beside entries_, for the order of the steps
+  std::vector<std::string_view> targets_;  // beside entries_, until they are kept
 };
 
 }  // namespace veltmora::cmd

@@ -11,6 +11,7 @@
 #include "interpreter/lists/list_exit.h"
 #include "interpreter/lists/run_output.h"
 #include "interpreter/rename/before_steps.h"
+#include "interpreter/rename/plan_foresight.h"
 #include "interpreter/rename/plan_text.h"
 #include "interpreter/rename/step_run.h"
 #include "interpreter/rename/undo_steps.h"
@@ -198,6 +199,7 @@ int run_windows_renames(const RenameList& list, const std::wstring& directory,
     say("Nichts umbenannt");
     return list_exit::out_of_memory;
   }
+  if (list.problems.empty() && plan.problems.empty()) plan.problems = foreseen_problems(plan);
   if (const auto end = end_before_steps(list, plan.problems, plan.steps.empty())) return *end;
   return run_plan(plan, directory, options);
 }

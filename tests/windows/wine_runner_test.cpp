@@ -93,13 +93,16 @@ TEST_P(WineRunnerRefuses, TheWholeListWithNothingMoved) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, WineRunnerRefuses,
-    ::testing::Values(RefusedCase{"NewNameTaken",
-                                  "ren \"ab.jpg\" \"neu.jpg\"\r\nren \"a.jpg\" \"b.jpg\"\r\n"},
-                      RefusedCase{"QuestionMarks",
-                                  "ren \"a.jpg\" \"neu.jpg\"\r\nren \"??.jpg\" \"japan.jpg\"\r\n"},
-                      RefusedCase{"Star", "ren \"a*.jpg\" \"japan.jpg\"\r\n"},
-                      RefusedCase{"SameNewNameTwice",
-                                  "ren \"a.jpg\" \"neu.jpg\"\r\nren \"b.jpg\" \"NEU.jpg\"\r\n"}),
+    ::testing::Values(
+        RefusedCase{"NewNameTaken", "ren \"ab.jpg\" \"neu.jpg\"\r\nren \"a.jpg\" \"b.jpg\"\r\n"},
+        RefusedCase{"QuestionMarks",
+                    "ren \"a.jpg\" \"neu.jpg\"\r\nren \"??.jpg\" \"japan.jpg\"\r\n"},
+        RefusedCase{"Star", "ren \"a*.jpg\" \"japan.jpg\"\r\n"},
+        RefusedCase{"SameNewNameTwice",
+                    "ren \"a.jpg\" \"neu.jpg\"\r\nren \"b.jpg\" \"NEU.jpg\"\r\n"},
+        // Foreseen: the step would fail once the first had moved.
+        RefusedCase{"NewNameTooLong", "ren \"a.jpg\" \"neu.jpg\"\r\nren \"b.jpg\" \"" +
+                                          std::string(300, 'x') + ".jpg\"\r\n"}),
     [](const ::testing::TestParamInfo<RefusedCase>& param_info) {
       return std::string(param_info.param.name);
     });

@@ -1,0 +1,55 @@
+#include "interpreter/rename/plan_foresight.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "interpreter/shell/printable.h"
+
+// On Windows a plan would stop part way at a new name longer than the
+// volume allows, or at a path longer than the Win32 file calls take.
+namespace veltmora::cmd {
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
+  return text;
+}
+
+// The longest name the volume of `directory` takes, in UTF-16 units.
+unsigned long longest_name(const std::wstring& directory) {
+  wchar_t root[MAX_PATH] = {};
+  DWORD longest = 0;
+  if (GetVolumePathNameW(directory.c_str(), root, MAX_PATH) &&
+      GetVolumeInformationW(root, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0))
+    return longest;
+  return 255;
+}
+
+}  // namespace
+
+std::vector<ListProblem> foreseen_problems(const RenamePlan& plan) {
+  std::vector<ListProblem> problems;
+  std::vector<unsigned long> longest(plan.directories.size(), 0);
+  for (const PlanStep& step : plan.steps) {
+    const std::wstring directory = wide(plan.directories[step.directory].path);
+    unsigned long& most = longest[step.directory];
+    if (most == 0) most = longest_name(directory);
+    const std::size_t length = wide(step.to).size();
+    if (length > most)
+      problems.push_back({step.line, "Name zu lang (" + std::to_string(length) +
+                                         " Zeichen, höchstens " + std::to_string(most) + ") - " +
+                                         printable(step.to)});
+    else if (directory.size() + 1 + length >= MAX_PATH)
+      problems.push_back({step.line, "Pfad zu lang (" +
+                                         std::to_string(directory.size() + 1 + length) +
+                                         " Zeichen, höchstens " + std::to_string(MAX_PATH - 1) +
+                                         ") - " + printable(step.to)});
+  }
+  return problems;
+}
+
+}  // namespace veltmora::cmd
