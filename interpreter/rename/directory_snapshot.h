@@ -58,6 +58,8 @@ class DirectorySnapshot {
   // The hash every look-up files a name under; names equal ignoring case, as
   // the machine's file systems fold it, hash alike.
   static std::uint32_t hash(std::string_view name);
+  // Whether two names are one ignoring case, by the same folding.
+  static bool equal_folded(std::string_view a, std::string_view b);
 
   // Look-ups wait on memory, each at a random place in tables larger than
   // the caches. Hinting them some look-ups ahead lets their fetches overlap:

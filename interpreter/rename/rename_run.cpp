@@ -1,10 +1,8 @@
 #include "interpreter/rename/rename_run.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <new>
 
-#include "common/names/ascii_case.h"
 #include "common/posix/directory_flock.h"
 #include "interpreter/lists/name_charset.h"
 #include "interpreter/lists/run_output.h"
@@ -15,6 +13,7 @@
 #include "interpreter/rename/step_run.h"
 #include "interpreter/rename/undo_list.h"
 #include "interpreter/rename/undo_run.h"
+#include "interpreter/rename/undo_text.h"
 #include "interpreter/shell/dos_path.h"
 #include "interpreter/shell/error_text.h"
 #include "interpreter/shell/output.h"
@@ -22,32 +21,6 @@
 #include "interpreter/shell/stop_request.h"
 
 namespace veltmora::cmd {
-namespace {
-
-// The undo list's names, less those that a new name of the list takes in
-// the list's directory (ignoring case, as there the two would be one file).
-std::vector<std::string> free_undo_names(const RenamePlan& plan, const ListTree& tree,
-                                         const std::string& list_path) {
-  std::vector<std::string> names = undo_list_names(list_path);
-  // They differ only in their extension's last two letters, so one length
-  // passes over nearly every new name at once.
-  const std::size_t length = names.front().size() - names.front().find_last_of('/') - 1;
-  std::vector<std::string> taken;
-  for (const PlanStep& step : plan.steps) {
-    const std::string_view to = step.to;
-    if (to.size() != length || plan.directories[step.directory].path != tree.path()) continue;
-    for (const std::string& name : names) {
-      const std::string_view last = std::string_view(name).substr(name.size() - length);
-      if (names::equal_folded(last, to)) taken.push_back(name);
-    }
-  }
-  std::erase_if(names, [&](const std::string& name) {
-    return std::find(taken.begin(), taken.end(), name) != taken.end();
-  });
-  return names;
-}
-
-}  // namespace
 
 PlanTop plan_top(const ListTree& tree) { return {tree.path(), dos_display_path(tree.path())}; }
 
@@ -60,9 +33,11 @@ int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOp
 
   std::string undo_name;
   if (!options.list_path.empty()) {
-    remove_side_files(tree.fd());
+    const std::string& path = options.list_path;
+    const std::string prefix = path.substr(0, path.find_last_of('/') + 1);
     const UndoListWritten undo =
-        write_undo_list(free_undo_names(plan, tree, options.list_path), undo_list_text(plan));
+        write_undo_list(free_undo_list_names(plan, tree.path(), prefix, path.substr(prefix.size())),
+                        undo_list_text(plan));
     if (undo.path.empty()) {
       say(undo.problem);
       say("Nichts umbenannt");

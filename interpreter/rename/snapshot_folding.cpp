@@ -26,6 +26,10 @@ std::uint32_t DirectorySnapshot::hash(std::string_view name) {
   return static_cast<std::uint32_t>(hash >> 32);
 }
 
+bool DirectorySnapshot::equal_folded(std::string_view a, std::string_view b) {
+  return names::equal_folded(a, b);
+}
+
 // Reads the kept bytes only up to their NUL, so that no length is needed.
 bool DirectorySnapshot::matches(std::uint32_t at, std::string_view name) const {
   const char* kept = bytes_.data() + at;

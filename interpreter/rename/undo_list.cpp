@@ -50,6 +50,34 @@ int publish(const std::string& side, const std::string& name) {
   return errno;
 }
 
+// What a run killed while it wrote its undo list left: no other run there
+// can be writing one while this one holds the directory's lock.
+void remove_side_files(const std::string& directory) {
+  const int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory_fd < 0) return;
+  const int reading = ::openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = reading < 0 ? nullptr : ::fdopendir(reading);
+  if (dir == nullptr) {
+    if (reading >= 0) ::close(reading);
+    ::close(directory_fd);
+    return;
+  }
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() == side_file_prefix.size() + 6 && name.starts_with(side_file_prefix))
+      leftovers.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : leftovers) {
+    struct stat info {};
+    if (::fstatat(directory_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode))
+      ::unlinkat(directory_fd, name.c_str(), 0);
+  }
+  ::close(directory_fd);
+}
+
 }  // namespace
 
 std::string undo_list_text(const RenamePlan& plan) {
@@ -64,6 +92,7 @@ std::string undo_list_text(const RenamePlan& plan) {
 
 UndoListWritten write_undo_list(const std::vector<std::string>& names, std::string_view text) {
   const std::string directory = directory_of(names.front());
+  remove_side_files(directory);
   std::string side = directory + "/" + std::string(side_file_prefix) + "XXXXXX";
   const int fd = ::mkostemp(side.data(), O_CLOEXEC);
   if (fd < 0) return {{}, "Rückgängig-Liste nicht anlegbar - " + error_text(errno)};
@@ -85,28 +114,6 @@ UndoListWritten write_undo_list(const std::vector<std::string>& names, std::stri
   }
   ::unlink(side.c_str());
   return {{}, "Keine freie Endung für die Rückgängig-Liste (.und, .u01 bis .u99)"};
-}
-
-void remove_side_files(int directory_fd) {
-  const int reading = ::openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = reading < 0 ? nullptr : ::fdopendir(reading);
-  if (dir == nullptr) {
-    if (reading >= 0) ::close(reading);
-    return;
-  }
-  std::vector<std::string> leftovers;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() == side_file_prefix.size() + 6 && name.starts_with(side_file_prefix))
-      leftovers.emplace_back(name);
-  }
-  ::closedir(dir);
-  for (const std::string& name : leftovers) {
-    struct stat info {};
-    if (::fstatat(directory_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(info.st_mode))
-      ::unlinkat(directory_fd, name.c_str(), 0);
-  }
 }
 
 }  // namespace veltmora::cmd

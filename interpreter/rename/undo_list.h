@@ -10,8 +10,8 @@
 namespace veltmora::cmd {
 
 // The undo list of `plan`: its steps backwards, each one reversed and tagged
-// with the file it moves. Carried out, it takes each step back only where that
-// step was done, so it restores the names however far the run got.
+// with the file it moves, named as the machine's undo run finds them. Carried out, it takes each
+// step back only where that step was done, so it restores the names however far the run got.
 std::string undo_list_text(const RenamePlan& plan);
 
 struct UndoListWritten {
@@ -19,14 +19,12 @@ struct UndoListWritten {
   std::string problem;  // why not
 };
 
-// Writes `text` in full under the first of `names` that is free, and makes it
-// durable (the file and its directory flushed) before returning. An existing
-// file is never replaced, and the list never appears half written.
+// Writes `text` in full under the first of `names` (paths in one directory)
+// that is free, and makes it durable (the file and its directory flushed)
+// before returning. An existing file is never replaced, and the list never
+// appears half written: it is written under a side name first, and the side
+// files a run killed meanwhile left there are removed. On each machine by
+// its own calls.
 UndoListWritten write_undo_list(const std::vector<std::string>& names, std::string_view text);
-
-// Removes what a run killed while it wrote its undo list left in the list's
-// directory: the side files, which no other run there can be writing while
-// this one holds the directory's lock.
-void remove_side_files(int directory_fd);
 
 }  // namespace veltmora::cmd

@@ -1,6 +1,9 @@
 #include "interpreter/rename/undo_text.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "interpreter/rename/directory_snapshot.h"
 
 namespace veltmora::cmd {
 
@@ -36,6 +39,27 @@ std::vector<std::string> undo_list_names(const std::string& list_path) {
     std::snprintf(extension, sizeof extension, ".u%02d", number);
     names.push_back(stem + extension);
   }
+  return names;
+}
+
+std::vector<std::string> free_undo_list_names(const RenamePlan& plan, const std::string& top,
+                                              const std::string& prefix,
+                                              const std::string& list_name) {
+  std::vector<std::string> names = undo_list_names(list_name);
+  // They differ only in their extension's last two letters, so one length
+  // passes over nearly every new name at once.
+  const std::size_t length = names.front().size();
+  std::vector<std::string> taken;
+  for (const PlanStep& step : plan.steps) {
+    const std::string_view to = step.to;
+    if (to.size() != length || plan.directories[step.directory].path != top) continue;
+    for (const std::string& name : names)
+      if (DirectorySnapshot::equal_folded(name, to)) taken.push_back(name);
+  }
+  std::erase_if(names, [&](const std::string& name) {
+    return std::find(taken.begin(), taken.end(), name) != taken.end();
+  });
+  for (std::string& name : names) name.insert(0, prefix);
   return names;
 }
 

@@ -11,8 +11,8 @@
 #include "common/names/locale_charset.h"
 #include "interpreter/lists/list_exit.h"
 #include "interpreter/lists/list_file.h"
+#include "interpreter/rename/windows/windows_files.h"
 #include "interpreter/shell/output.h"
-#include "interpreter/windows/windows_files.h"
 #include "interpreter/windows/windows_list_run.h"
 
 namespace {

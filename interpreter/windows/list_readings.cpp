@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "interpreter/windows/windows_files.h"
+#include "interpreter/rename/windows/windows_files.h"
 
 namespace veltmora::cmd::windows {
 

@@ -14,26 +14,18 @@
 #include "interpreter/rename/plan_foresight.h"
 #include "interpreter/rename/plan_text.h"
 #include "interpreter/rename/step_run.h"
+#include "interpreter/rename/undo_list.h"
 #include "interpreter/rename/undo_steps.h"
 #include "interpreter/rename/undo_text.h"
+#include "interpreter/rename/windows/windows_files.h"
 #include "interpreter/shell/error_text.h"
 #include "interpreter/shell/output.h"
 #include "interpreter/shell/printable.h"
 #include "interpreter/shell/stop_request.h"
-#include "interpreter/windows/windows_files.h"
 #include "interpreter/windows/windows_plan.h"
 
 namespace veltmora::cmd::windows {
 namespace {
-
-// Windows finds names ignoring case as its file systems fold them.
-std::wstring folded(std::wstring_view name) {
-  std::wstring upper(name);
-  if (!upper.empty())
-    LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, name.data(), static_cast<int>(name.size()),
-                 upper.data(), static_cast<int>(upper.size()));
-  return upper;
-}
 
 std::wstring wide(std::string_view utf8) { return wide_in(CP_UTF8, utf8).value_or(L""); }
 
@@ -51,58 +43,6 @@ StepResult carry_out(const std::wstring& directory, const PlanStep& step) {
   }
 }
 
-constexpr std::wstring_view side_file_prefix = L".veltmora-cmd-";
-
-// What a run killed while it wrote its undo list left: no other run can be
-// writing one while this one holds the directory.
-void remove_side_files(const std::wstring& directory, std::vector<DirectoryEntry>& entries) {
-  std::erase_if(entries, [&](const DirectoryEntry& entry) {
-    const std::wstring& name = entry.name;
-    const std::wstring_view number =
-        std::wstring_view(name).substr(std::min(name.size(), side_file_prefix.size()));
-    const bool side =
-        name.starts_with(side_file_prefix) && !number.empty() &&
-        std::all_of(number.begin(), number.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
-    return side && DeleteFileW((directory + L"\\" + name).c_str());
-  });
-}
-
-// The undo list, written whole and flushed under a side name, then given
-// the first free name of its row; none is ever replaced.
-std::optional<std::wstring> write_undo(const std::wstring& directory, const std::wstring& list_name,
-                                       const RenamePlan& plan, std::string& problem) {
-  std::string text = undo_list_head();
-  // Backwards: the last step is taken back first.
-  for (std::size_t i = plan.steps.size(); i-- > 0;) {
-    const PlanStep& step = plan.steps[i];
-    add_undo_step(text, step.identity, step.to, step.from);
-  }
-  const std::wstring side =
-      directory + L"\\" + std::wstring(side_file_prefix) + std::to_wstring(GetCurrentProcessId());
-  if (const unsigned long error = write_new_file(side, text); error != 0) {
-    problem = "Rückgängig-Liste nicht schreibbar - " + error_text(errno_of(error));
-    return std::nullopt;
-  }
-  for (const std::string& name : undo_list_names(utf8_of(list_name))) {
-    // A name that a new name of the list takes, ignoring case, is skipped.
-    if (std::any_of(plan.steps.begin(), plan.steps.end(), [&](const PlanStep& step) {
-          return folded(wide(step.to)) == folded(wide(name));
-        }))
-      continue;
-    const unsigned long error = move_no_replace(side, directory + L"\\" + wide(name));
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) continue;
-    if (error != 0) {
-      DeleteFileW(side.c_str());
-      problem = "Rückgängig-Liste nicht anlegbar - " + error_text(errno_of(error));
-      return std::nullopt;
-    }
-    return wide(name);
-  }
-  DeleteFileW(side.c_str());
-  problem = "Keine freie Endung für die Rückgängig-Liste (.und, .u01 bis .u99)";
-  return std::nullopt;
-}
-
 int run_plan(const RenamePlan& plan, const std::wstring& directory,
              const WindowsRunOptions& options) {
   const std::string shown_directory = utf8_of(directory);
@@ -113,17 +53,17 @@ int run_plan(const RenamePlan& plan, const std::wstring& directory,
   }
   std::string undo_name;
   if (!options.list_path.empty()) {
-    const std::size_t slash = options.list_path.find_last_of(L"\\/");
-    const std::wstring list_name =
-        slash == std::wstring::npos ? options.list_path : options.list_path.substr(slash + 1);
-    std::string problem;
-    const auto undo = write_undo(directory, list_name, plan, problem);
-    if (!undo) {
-      say(problem);
+    const std::string path = utf8_of(options.list_path);
+    const std::string prefix = path.substr(0, path.find_last_of("\\/") + 1);
+    const UndoListWritten undo = write_undo_list(
+        free_undo_list_names(plan, shown_directory, prefix, path.substr(prefix.size())),
+        undo_list_text(plan));
+    if (undo.path.empty()) {
+      say(undo.problem);
       say("Nichts umbenannt");
       return list_exit::refused;
     }
-    undo_name = utf8_of(*undo);
+    undo_name = undo.path;
     show("Rückgängig-Liste: " + printable(undo_name) + "\n");
   }
   return run_steps(
@@ -190,7 +130,6 @@ int run_windows_renames(const RenameList& list, const std::wstring& directory,
     say("Nichts umbenannt");
     return list_exit::refused;
   }
-  if (!options.dry_run) remove_side_files(directory, *names);
   RenamePlan plan;
   try {
     plan = check_windows_plan(list, directory, *names);

@@ -5,7 +5,7 @@
 
 #include "interpreter/lists/list_file.h"
 #include "interpreter/rename/rename_plan.h"
-#include "interpreter/windows/windows_files.h"
+#include "interpreter/rename/windows/windows_files.h"
 
 namespace veltmora::cmd::windows {
 

@@ -243,6 +243,23 @@ TEST(WineRunner, ANewNameTakenDuringTheRunStopsItWithNothingReplaced) {
   EXPECT_EQ(tree.read(L"g3000.txt"), "come meanwhile");
 }
 
+// The undo list takes the first name no file and no new name of the list
+// holds, ignoring case; what a killed run left while writing one is gone.
+TEST(WineRunner, TheUndoListPassesOverANameTheListTakesAndALeftoverSideFileGoes) {
+  TempDirectory tree;
+  tree.write(L"a.txt", "a");
+  tree.write(L".veltmora-cmd-4242", "half an undo list");
+  tree.write(L"liste.aus", "ren \"a.txt\" \"LISTE.UND\"\r\n");
+  const ChildResult run = run_runner(tree, L"liste.aus");
+  ASSERT_EQ(run.exit_code, 0u) << run.standard_output;
+  EXPECT_EQ(tree.read(L"LISTE.UND"), "a");
+  EXPECT_FALSE(tree.exists(L".veltmora-cmd-4242"));
+  ASSERT_TRUE(tree.exists(L"liste.u01"));
+  const ChildResult undo = run_runner(tree, L"liste.u01");
+  ASSERT_EQ(undo.exit_code, 0u) << undo.standard_output;
+  EXPECT_EQ(tree.read(L"a.txt"), "a");
+}
+
 // One runner a directory: the lock is the share mode the generator uses.
 TEST(WineRunner, ADirectoryHeldByAnotherRunIsRefused) {
   TempDirectory tree;

@@ -35,6 +35,10 @@ std::uint32_t DirectorySnapshot::hash(std::string_view name) {
   return static_cast<std::uint32_t>(hash >> 32);
 }
 
+bool DirectorySnapshot::equal_folded(std::string_view a, std::string_view b) {
+  return folded(a) == folded(b);
+}
+
 bool DirectorySnapshot::matches(std::uint32_t at, std::string_view name) const {
   return folded(bytes_.data() + at) == folded(name);
 }

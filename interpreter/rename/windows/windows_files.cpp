@@ -1,4 +1,4 @@
-#include "interpreter/windows/windows_files.h"
+#include "interpreter/rename/windows/windows_files.h"
 
 #include <windows.h>
 
