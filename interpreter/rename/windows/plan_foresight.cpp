@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "interpreter/rename/windows/windows_files.h"
 #include "interpreter/shell/printable.h"
 
 // On Windows a plan would stop part way at a new name longer than the
@@ -11,13 +12,7 @@
 namespace veltmora::cmd {
 namespace {
 
-std::wstring wide(std::string_view utf8) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
-  return text;
-}
+std::wstring wide(std::string_view utf8) { return windows::wide_in(CP_UTF8, utf8).value_or(L""); }
 
 // The longest name the volume of `directory` takes, in UTF-16 units.
 unsigned long longest_name(const std::wstring& directory) {

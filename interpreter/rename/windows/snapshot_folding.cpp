@@ -5,19 +5,18 @@
 #include <string>
 
 #include "interpreter/rename/directory_snapshot.h"
+#include "interpreter/rename/windows/windows_files.h"
 
 namespace veltmora::cmd {
 namespace {
 
 // The snapshot keeps names in UTF-8; every name in it came from UTF-16.
 std::wstring folded(std::string_view name) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), size);
+  const std::wstring wide = windows::wide_in(CP_UTF8, name).value_or(L"");
   std::wstring upper(wide);
   if (!wide.empty())
-    LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.data(), size, upper.data(), size);
+    LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()),
+                 upper.data(), static_cast<int>(upper.size()));
   return upper;
 }
 
