@@ -163,8 +163,17 @@ ListTree::Directory ListTree::find_directory(const DosPath& path, std::size_t co
     const auto& [part, index] = kept[k];
     const int fd = levels_.empty() ? fd_ : levels_.back().fd;
     const std::string& real = levels_.empty() ? path_ : levels_.back().path;
-    const auto spelling = spelling_in(fd, part);
-    const int next = spelling ? open_directory_beneath(fd, *spelling) : -1;
+    // The exact spelling comes first by the rule: opening it is the look-up.
+    std::optional<std::string> spelling;
+    int next = -1;
+    if (!part.empty() && part.find('/') == std::string_view::npos) {
+      next = open_directory_beneath(fd, std::string(part));
+      if (next >= 0) spelling = std::string(part);
+    }
+    if (next < 0) {
+      spelling = spelling_in(fd, part);
+      next = spelling ? open_directory_beneath(fd, *spelling) : -1;
+    }
     if (next < 0 && spelling && is_link(fd, *spelling)) {
       Directory linked;
       linked.through_link = true;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "interpreter/shell/dos_path.h"
 #include "interpreter/shell/error_text.h"
@@ -16,19 +17,18 @@ namespace {
 
 struct DirectoryRules {
   bool looked_at = false;
-  long name_max = -1;        // -1: no limit told
-  int access_error = 0;      // why this user may not rename here
-  bool sticky_owner = true;  // may rename others' files despite a sticky bit
+  long name_max = -1;    // -1: no limit told
+  int access_error = 0;  // why this user may not rename here
 };
 
-DirectoryRules rules_of(const PlanDirectory& directory) {
+// The longest name is the file system's: asked once for each.
+DirectoryRules rules_of(const PlanDirectory& directory, std::map<std::uint64_t, long>& name_max) {
   DirectoryRules rules;
   rules.looked_at = true;
-  rules.name_max = ::fpathconf(directory.fd, _PC_NAME_MAX);
+  const auto [known, fresh] = name_max.try_emplace(directory.identity.device, -1);
+  if (fresh) known->second = ::fpathconf(directory.fd, _PC_NAME_MAX);
+  rules.name_max = known->second;
   if (::faccessat(directory.fd, ".", W_OK | X_OK, AT_EACCESS) != 0) rules.access_error = errno;
-  struct stat info {};
-  if (::fstat(directory.fd, &info) == 0 && (info.st_mode & S_ISVTX) != 0)
-    rules.sticky_owner = ::geteuid() == 0 || ::geteuid() == info.st_uid;
   return rules;
 }
 
@@ -37,11 +37,12 @@ DirectoryRules rules_of(const PlanDirectory& directory) {
 std::vector<ListProblem> foreseen_problems(const RenamePlan& plan) {
   std::vector<ListProblem> problems;
   std::vector<DirectoryRules> rules(plan.directories.size());
+  std::map<std::uint64_t, long> name_max;  // by device
   for (const PlanStep& step : plan.steps) {
     const PlanDirectory& directory = plan.directories[step.directory];
     DirectoryRules& here = rules[step.directory];
     if (!here.looked_at) {
-      here = rules_of(directory);
+      here = rules_of(directory, name_max);
       if (here.access_error != 0)
         problems.push_back({step.line, error_text(here.access_error) + " - " +
                                            printable(dos_display_path(directory.path))});
@@ -51,7 +52,7 @@ std::vector<ListProblem> foreseen_problems(const RenamePlan& plan) {
       problems.push_back({step.line, "Name zu lang (" + std::to_string(length) +
                                          " Bytes, höchstens " + std::to_string(here.name_max) +
                                          ") - " + printable(step.to)});
-    if (!here.sticky_owner && !step.from_temporary) {
+    if (directory.others_files_kept && !step.from_temporary) {
       struct stat info {};
       if (::fstatat(directory.fd, step.from, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
           info.st_uid != ::geteuid())

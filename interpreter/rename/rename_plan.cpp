@@ -116,13 +116,15 @@ class Checker {
     }
     DirectorySnapshot snapshot;
     // Each new name here renames a name here, so the names at most double.
-    if (!snapshot.read(fd, list_.renames.size())) {
+    if (!snapshot.read(fd, static_cast<std::uint64_t>(info.st_size), list_.renames.size())) {
       ::close(fd);
       return no_index;
     }
     places_.push_back({fits_undo_list(real_path)});
-    const std::uint32_t index =
-        check_.add_directory({std::move(real_path), fd, identity}, std::move(snapshot));
+    const bool others_files_kept =
+        (info.st_mode & S_ISVTX) != 0 && ::geteuid() != 0 && ::geteuid() != info.st_uid;
+    const std::uint32_t index = check_.add_directory(
+        {std::move(real_path), fd, identity, others_files_kept}, std::move(snapshot));
     directory_by_identity_.emplace(identity, index);
     return index;
   }

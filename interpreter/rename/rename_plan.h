@@ -19,6 +19,8 @@ struct PlanDirectory {
   // machine holds directories by their path (Windows).
   int fd = -1;
   FileIdentity identity;
+  // A sticky bit keeps this user from renaming others' files here (Linux).
+  bool others_files_kept = false;
 };
 
 struct PlanStep {

@@ -1,7 +1,6 @@
 // A directory's names read with getdents64, where directories are open as
 // descriptors.
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,20 +23,18 @@ void make_room_for(std::vector<T>& items, std::size_t more) {
 
 }  // namespace
 
-bool DirectorySnapshot::read(int fd, std::size_t more) {
+bool DirectorySnapshot::read(int fd, std::uint64_t size, std::size_t more) {
   // Room for a large directory's names at once, guessed from its size (each
   // entry takes 16 bytes or more of it on the usual file systems), so that
   // the entries and their block of names are seldom copied while they grow;
   // only reserved, what goes unused is never touched. A small directory's
   // size counts whole blocks, mostly room for names it does not have, and
   // memory reserved in small pieces is touched all the same: it grows.
-  struct stat info {};
-  constexpr off_t large = off_t{1} << 16;
-  if (::fstat(fd, &info) == 0 && info.st_size >= large) {
+  constexpr std::uint64_t large = std::uint64_t{1} << 16;
+  if (size >= large) {
     constexpr std::size_t most = std::size_t{1} << 22;
-    const auto size = static_cast<std::size_t>(info.st_size);
-    entries_.reserve(std::min(size / 16, most));
-    bytes_.reserve(std::min(size, 16 * most));
+    entries_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size / 16, most)));
+    bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, 16 * most)));
   }
   // The records as the kernel gives them (linux_dirent64), a block at a time.
   alignas(dirent64) char block[std::size_t{1} << 16];
