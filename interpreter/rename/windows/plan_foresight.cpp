@@ -14,14 +14,19 @@ namespace {
 
 std::wstring wide(std::string_view utf8) { return windows::wide_in(CP_UTF8, utf8).value_or(L""); }
 
-// The longest name the volume of `directory` takes, in UTF-16 units.
+// The longest name the volume of `directory` takes, in UTF-16 units, as the
+// file system tells it on a handle (no volume label is read).
 unsigned long longest_name(const std::wstring& directory) {
-  wchar_t root[MAX_PATH] = {};
+  HANDLE handle = CreateFileW(directory.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   DWORD longest = 0;
-  if (GetVolumePathNameW(directory.c_str(), root, MAX_PATH) &&
-      GetVolumeInformationW(root, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0))
-    return longest;
-  return 255;
+  if (handle != INVALID_HANDLE_VALUE) {
+    if (!GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0))
+      longest = 0;
+    CloseHandle(handle);
+  }
+  return longest != 0 ? longest : 255;
 }
 
 }  // namespace
