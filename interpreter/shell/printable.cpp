@@ -51,44 +51,43 @@ const char* named_escape(unsigned char byte) {
   }
 }
 
-// Most names need no escape: they go whole.
-bool plain_ascii(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F) return false;
-  }
-  return true;
-}
-
+// Most bytes go as they are: they are appended a run at a time, between
+// the bytes that are escaped.
 void add_escaped(std::string& shown, std::string_view text, bool utf8) {
-  if (plain_ascii(text)) {
-    shown += text;
-    return;
-  }
+  std::size_t run = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const std::size_t length = utf8 && byte >= 0x80 ? utf8_sequence_length(text.substr(i)) : 0;
-    if (length > 0) {
-      // U+0080 to U+009F are C2 80 to C2 9F.
-      const auto second = static_cast<unsigned char>(text[i + 1]);
-      if (byte == 0xC2 && is_c1(second)) {
-        add_hex(shown, byte);
-        add_hex(shown, second);
-      } else {
-        shown.append(text.substr(i, length));
-      }
-      i += length;
+    if (byte >= 0x20 && byte < 0x7F) {
+      ++i;
       continue;
     }
-    if (const char* name = named_escape(byte))
-      shown += name;
-    else if (byte < 0x20 || byte == 0x7F || is_c1(byte) || (utf8 && byte >= 0x80))
+    const std::size_t length = utf8 && byte >= 0x80 ? utf8_sequence_length(text.substr(i)) : 0;
+    // U+0080 to U+009F are C2 80 to C2 9F.
+    const bool c1_character =
+        length == 2 && byte == 0xC2 && is_c1(static_cast<unsigned char>(text[i + 1]));
+    const bool escaped = length == 0
+                             ? byte < 0x20 || byte == 0x7F || is_c1(byte) || (utf8 && byte >= 0x80)
+                             : c1_character;
+    if (!escaped) {
+      i += length == 0 ? 1 : length;
+      continue;
+    }
+    shown.append(text.substr(run, i - run));
+    if (c1_character) {
       add_hex(shown, byte);
-    else
-      shown += text[i];
-    ++i;
+      add_hex(shown, static_cast<unsigned char>(text[i + 1]));
+      i += 2;
+    } else {
+      if (const char* name = named_escape(byte))
+        shown += name;
+      else
+        add_hex(shown, byte);
+      ++i;
+    }
+    run = i;
   }
+  shown.append(text.substr(run));
 }
 
 }  // namespace

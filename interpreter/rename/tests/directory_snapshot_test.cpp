@@ -86,6 +86,19 @@ TEST(DirectorySnapshot, FindsEveryNameExactlyAndIgnoringCaseWhileItGrows) {
 // case still runs in the order the directory gives them, which decides the
 // spelling a case-blind look-up meets first, and every entry keeps its
 // number and type.
+// The hash folds eight bytes at a time: every byte, at every place in a word.
+TEST(DirectorySnapshot, NamesEqualIgnoringCaseHashAlikeWhateverTheByteAndItsPlace) {
+  for (int byte = 1; byte < 256; ++byte) {
+    for (std::size_t place = 0; place < 10; ++place) {
+      const std::string before(place, 'q');
+      const std::string name = before + static_cast<char>(byte) + "Tail";
+      const std::string lower = before + names::fold_lower(static_cast<char>(byte)) + "tail";
+      ASSERT_EQ(DirectorySnapshot::hash(name), DirectorySnapshot::hash(lower))
+          << "byte " << byte << " at " << place;
+    }
+  }
+}
+
 TEST(DirectorySnapshot, ChainsOfCaseTwinsRunInDirectoryOrderAcrossManyBlocks) {
   TempDirectory dir;
   for (int number = 0; number < 20000; ++number) {
