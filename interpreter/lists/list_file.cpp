@@ -76,13 +76,23 @@ std::optional<std::string> target_problem(std::string_view target, bool undo) {
   if (target.empty()) return "Leerer neuer Name";
   const auto first = names::fold_upper(static_cast<unsigned char>(target[0]));
   const bool drive = target.size() >= 2 && target[1] == ':' && first >= 'A' && first <= 'Z';
-  // An undo list's old names are names only, whatever they hold.
-  const std::string_view refused = undo ? std::string_view("/\0", 2) : std::string_view("/\\\0", 3);
-  if (target == "." || target == ".." || (drive && !undo) ||
-      target.find_first_of(refused) != std::string_view::npos)
+  // One pass over the name, each byte's kind from a table: a separator or
+  // NUL makes it no name, a wildcard no single name. An undo list's old
+  // names are names only, whatever they hold.
+  enum : unsigned char { separator = 1, backslash = 2, wildcard = 4 };
+  static constexpr auto kinds = [] {
+    std::array<unsigned char, 256> table{};
+    table['/'] = table['\0'] = separator;
+    table['\\'] = backslash;
+    table['*'] = table['?'] = wildcard;
+    return table;
+  }();
+  unsigned char found = 0;
+  for (const char c : target) found |= kinds[static_cast<unsigned char>(c)];
+  const bool invalid = (found & separator) != 0 || (!undo && (found & backslash) != 0);
+  if (target == "." || target == ".." || (drive && !undo) || invalid)
     return "Ungültiger neuer Name - " + printable(target);
-  if (!undo && target.find_first_of("*?") != std::string_view::npos)
-    return "Platzhalter im neuen Namen - " + printable(target);
+  if (!undo && (found & wildcard) != 0) return "Platzhalter im neuen Namen - " + printable(target);
   return std::nullopt;
 }
 
