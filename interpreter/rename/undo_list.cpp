@@ -1,12 +1,11 @@
 #include "interpreter/rename/undo_list.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
 
 #include "interpreter/lists/list_file.h"
 #include "interpreter/rename/undo_text.h"
@@ -17,13 +16,14 @@
 namespace veltmora::cmd {
 namespace {
 
-// The undo list is written under a name of this form first, then linked.
-constexpr std::string_view side_file_prefix = ".veltmora-cmd-";
+// The undo list is written under this name first, then linked. One name
+// is enough: no other run writes there while this one holds the directory's
+// lock, so the next run finds what a killed one left without a search.
+constexpr std::string_view side_file_name = ".veltmora-cmd-undo";
 
-std::string dos_path_of(const std::string& directory, std::string_view name) {
+std::string dos_directory_of(const std::string& directory) {
   std::string path = dos_display_path(directory);
   if (!path.ends_with('\\')) path += '\\';
-  path += name;
   return path;
 }
 
@@ -52,49 +52,42 @@ int publish(const std::string& side, const std::string& name) {
 
 // What a run killed while it wrote its undo list left: no other run there
 // can be writing one while this one holds the directory's lock.
-void remove_side_files(const std::string& directory) {
-  const int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory_fd < 0) return;
-  const int reading = ::openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = reading < 0 ? nullptr : ::fdopendir(reading);
-  if (dir == nullptr) {
-    if (reading >= 0) ::close(reading);
-    ::close(directory_fd);
-    return;
-  }
-  std::vector<std::string> leftovers;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() == side_file_prefix.size() + 6 && name.starts_with(side_file_prefix))
-      leftovers.emplace_back(name);
-  }
-  ::closedir(dir);
-  for (const std::string& name : leftovers) {
-    struct stat info {};
-    if (::fstatat(directory_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(info.st_mode))
-      ::unlinkat(directory_fd, name.c_str(), 0);
-  }
-  ::close(directory_fd);
+void remove_side_file(const std::string& side) {
+  struct stat info {};
+  if (::lstat(side.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(side.c_str());
 }
 
 }  // namespace
 
 std::string undo_list_text(const RenamePlan& plan) {
+  // Room for every line at once: a step's fixed text and its two numbers
+  // take at most this much beside the names.
+  constexpr std::size_t most_beside_names = 64;
+  std::vector<std::string> directories(plan.directories.size());
+  std::size_t size = undo_list_head().size();
+  for (const PlanStep& step : plan.steps) {
+    std::string& directory = directories[step.directory];
+    if (directory.empty()) directory = dos_directory_of(plan.directories[step.directory].path);
+    size += most_beside_names + directory.size() + std::strlen(step.to) + std::strlen(step.from);
+  }
   std::string text;
-  text.reserve(plan.steps.size() * 64);
+  text.reserve(size);
   text += undo_list_head();
-  for (auto step = plan.steps.rbegin(); step != plan.steps.rend(); ++step)
-    add_undo_step(text, step->identity,
-                  dos_path_of(plan.directories[step->directory].path, step->to), step->from);
+  std::string new_path;
+  for (std::size_t at = plan.steps.size(); at-- > 0;) {
+    const PlanStep& step = plan.steps[at];
+    new_path.assign(directories[step.directory]);
+    new_path += step.to;
+    add_undo_step(text, step.identity, new_path, step.from);
+  }
   return text;
 }
 
 UndoListWritten write_undo_list(const std::vector<std::string>& names, std::string_view text) {
   const std::string directory = directory_of(names.front());
-  remove_side_files(directory);
-  std::string side = directory + "/" + std::string(side_file_prefix) + "XXXXXX";
-  const int fd = ::mkostemp(side.data(), O_CLOEXEC);
+  const std::string side = directory + "/" + std::string(side_file_name);
+  remove_side_file(side);
+  const int fd = ::open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return {{}, "Rückgängig-Liste nicht anlegbar - " + error_text(errno)};
   const bool written = write_all(fd, text) && ::fsync(fd) == 0;
   const int write_error = errno;
