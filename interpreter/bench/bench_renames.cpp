@@ -8,10 +8,16 @@
 //  - the check of a list of `lines` renames in one directory, the same way,
 //    against veltmora-checker-minimal (getdents64, one hash table);
 //  - `renames` renames in one directory, `veltmora-cmd LIST` (check, undo
-//    list, renames) against veltmora-cmd-minimal-renames (a renameat2 loop).
+//    list, renames) against veltmora-cmd-minimal-renames, a renameat2 loop,
+//    and against the same loop with --kept, which also keeps the promises
+//    veltmora-cmd keeps beside its renames (an undo list written and flushed
+//    before the first rename, an fstatat before each): the ratio of the two
+//    loops is what the promises cost.
 // Every list renames realistic names to others, as an edited list does; the
 // programs run in the C.UTF-8 locale, and each pair once untimed first.
-// $VELTMORA_CMD runs another build in place of the one built beside this.
+// $VELTMORA_CMD runs another build in place of the one built beside this;
+// $VELTMORA_CMD_EARLIER times a second build beside it in the renames, in
+// the same rounds, to compare a change with. A count of 0 leaves its part out.
 //
 //   veltmora-cmd-rename-bench [renames=100000] [runs=3] [lines=1000000]
 //                             [directories=5000] [tmpfs=/dev/shm] [disk=/var/tmp]
@@ -56,13 +62,16 @@ std::string read_file(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void make_file(const std::string& path) {
+// Its inode number.
+ino_t make_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) {
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
     std::perror(path.c_str());
     std::exit(1);
   }
   ::close(fd);
+  return info.st_ino;
 }
 
 // Everything written out and the page cache left warm, before anything is timed.
@@ -162,11 +171,11 @@ OneDirectory make_one_directory(const std::string& base, const std::string& name
   for (long i = 0; i < count; ++i) {
     const std::string old_name = names.next();
     const std::string new_name = renamed(old_name);
-    make_file(made.directory + "/" + old_name);
+    const std::string inode = std::to_string(make_file(made.directory + "/" + old_name));
     forth += "ren \"" + old_name + "\" \"" + new_name + "\"\r\n";
     back += "ren \"" + new_name + "\" \"" + old_name + "\"\r\n";
-    pairs_forth += old_name + "\t" + new_name + "\n";
-    pairs_back += new_name + "\t" + old_name + "\n";
+    pairs_forth += inode + "\t" + old_name + "\t" + new_name + "\n";
+    pairs_back += inode + "\t" + new_name + "\t" + old_name + "\n";
   }
   // The lists stand in the directory they rename in, as the program writes them.
   write_file(made.directory + "/forth.aus", forth);
@@ -195,24 +204,52 @@ void check_of_one_directory(const OneDirectory& made, const Setting& setting, in
 
 // Forth and back, so that every run starts from a directory of the same names.
 void renames_in_one_directory(const OneDirectory& made, const Setting& setting, int runs,
-                              const std::string& cmd) {
+                              const std::string& cmd, const std::string& earlier) {
   const ChildSetup setup{made.directory, "", setting.processors, false, utf8};
+  const std::string forth = made.directory + ".forth.pairs";
+  const std::string back = made.directory + ".back.pairs";
   Contender loop{"veltmora-cmd-minimal-renames PAIRS", {}, {}, 0};
+  Contender kept{"veltmora-cmd-minimal-renames --kept PAIRS", {}, {}, 0};
   Contender ours{"veltmora-cmd LIST", {}, {}, 0};
-  bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".forth.pairs"});  // caches warm
-  bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".back.pairs"});
+  Contender before{"the earlier veltmora-cmd LIST", {}, {}, 0};
+  const auto remove_undo_lists = [&made] {
+    for (const char* name : {"/forth.und", "/back.und", "/minimal.und"})
+      std::filesystem::remove(made.directory + name);
+  };
+  const auto both_ways = [&](Contender& contender, const std::vector<std::string>& way_back,
+                             const std::vector<std::string>& way_forth) {
+    contender.add(bench::run_child(setup, way_back));
+    remove_undo_lists();
+    contender.add(bench::run_child(setup, way_forth));
+    remove_undo_lists();
+  };
+  bench::run_child(setup, {MINIMAL_RENAMES_PATH, forth});  // caches warm
+  bench::run_child(setup, {MINIMAL_RENAMES_PATH, back});
   for (int run = 0; run < runs; ++run) {
     ours.add(bench::run_child(setup, {cmd, made.directory + "/forth.aus"}));
-    loop.add(bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".back.pairs"}));
-    loop.add(bench::run_child(setup, {MINIMAL_RENAMES_PATH, made.directory + ".forth.pairs"}));
+    remove_undo_lists();
+    both_ways(loop, {MINIMAL_RENAMES_PATH, back}, {MINIMAL_RENAMES_PATH, forth});
+    both_ways(kept, {MINIMAL_RENAMES_PATH, "--kept", back},
+              {MINIMAL_RENAMES_PATH, "--kept", forth});
+    if (!earlier.empty())
+      both_ways(before, {earlier, made.directory + "/back.aus"},
+                {earlier, made.directory + "/forth.aus"});
     ours.add(bench::run_child(setup, {cmd, made.directory + "/back.aus"}));
-    std::filesystem::remove(made.directory + "/forth.und");
-    std::filesystem::remove(made.directory + "/back.und");
+    remove_undo_lists();
   }
   heading(setting, std::to_string(made.count) + " renames in one directory, " +
                        std::to_string(2 * runs) + " runs each");
   bench::report(loop, loop);
+  bench::report(kept, loop);
   bench::report(ours, loop);
+  if (!earlier.empty()) bench::report(before, loop);
+  Contender against_kept = ours;
+  against_kept.what = "veltmora-cmd LIST, to the loop with --kept";
+  bench::report(against_kept, kept);
+  if (!earlier.empty()) {
+    before.what = "the earlier veltmora-cmd LIST, to --kept";
+    bench::report(before, kept);
+  }
 }
 
 }  // namespace
@@ -225,12 +262,13 @@ int main(int argc, char** argv) {
   const long directories = argc > 4 ? std::atol(argv[4]) : 5'000;
   const std::vector<std::pair<std::string, std::string>> places = {
       {"tmpfs", argc > 5 ? argv[5] : "/dev/shm"}, {"disk", argc > 6 ? argv[6] : "/var/tmp"}};
-  if (renames <= 0 || runs <= 0 || lines <= 0 || directories <= 0) {
+  if (renames < 0 || runs <= 0 || lines < 0 || directories < 0) {
     std::fprintf(stderr, "usage: %s [renames] [runs] [lines] [directories] [tmpfs] [disk]\n",
                  argv[0]);
     return 2;
   }
   const std::string cmd = bench::program("VELTMORA_CMD", VELTMORA_CMD_PATH);
+  const std::string earlier = bench::program("VELTMORA_CMD_EARLIER", "");
   std::printf("%s, figures on a machine shared with other work\n\n", cmd.c_str());
   for (const auto& [place, root] : places) {
     std::string base = root + "/veltmora-rename-bench-XXXXXX";
@@ -240,18 +278,21 @@ int main(int argc, char** argv) {
     }
     std::vector<Setting> settings;
     for (const int count : {1, 2}) settings.push_back({place, bench::first_processors(count)});
-    {
+    if (directories > 0) {
       const Tree tree = make_tree(base, directories, cmd);
       for (const Setting& setting : settings) check_of_a_tree(tree, setting, runs, cmd);
       std::filesystem::remove_all(tree.top);
     }
-    {
+    if (lines > 0) {
       const OneDirectory many = make_one_directory(base, "many", lines);
       for (const Setting& setting : settings) check_of_one_directory(many, setting, runs, cmd);
       std::filesystem::remove_all(many.directory);
     }
-    const OneDirectory some = make_one_directory(base, "some", renames);
-    for (const Setting& setting : settings) renames_in_one_directory(some, setting, runs, cmd);
+    if (renames > 0) {
+      const OneDirectory some = make_one_directory(base, "some", renames);
+      for (const Setting& setting : settings)
+        renames_in_one_directory(some, setting, runs, cmd, earlier);
+    }
     std::filesystem::remove_all(base);
     std::printf("\n");
   }
