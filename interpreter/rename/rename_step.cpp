@@ -10,30 +10,28 @@
 namespace veltmora::cmd {
 namespace {
 
-std::optional<struct stat> stat_of(int directory_fd, const std::string& name) {
+std::optional<struct stat> stat_of(int directory_fd, const char* name) {
   struct stat info {};
-  if (::fstatat(directory_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (::fstatat(directory_fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   return info;
 }
 
 FileIdentity identity_of(const struct stat& info) { return {info.st_dev, info.st_ino}; }
 
 // The no-replace rename, or its two-call fallback: 0 or an errno value.
-int rename_no_replace(int directory_fd, const std::string& from, const std::string& to,
-                      bool directory) {
-  if (::renameat2(directory_fd, from.c_str(), directory_fd, to.c_str(), RENAME_NOREPLACE) == 0)
-    return 0;
+int rename_no_replace(int directory_fd, const char* from, const char* to, bool directory) {
+  if (::renameat2(directory_fd, from, directory_fd, to, RENAME_NOREPLACE) == 0) return 0;
   const int error = errno;
   if (error != EINVAL && error != ENOSYS) return error;
-  return rename_without_replacing(directory_fd, from.c_str(), to.c_str(), directory);
+  return rename_without_replacing(directory_fd, from, to, directory);
 }
 
 // An empty directory that no step moves, where a two-call rename of a
 // directory made it and was cut: it holds nothing, so it goes.
-bool remove_if_left_empty(int directory_fd, const std::string& name, const struct stat& info,
+bool remove_if_left_empty(int directory_fd, const char* name, const struct stat& info,
                           const UndoContext& context) {
   return S_ISDIR(info.st_mode) && !context.moved_by_list(identity_of(info)) &&
-         ::unlinkat(directory_fd, name.c_str(), AT_REMOVEDIR) == 0;
+         ::unlinkat(directory_fd, name, AT_REMOVEDIR) == 0;
 }
 
 }  // namespace
@@ -57,7 +55,7 @@ int rename_without_replacing(int directory_fd, const char* from, const char* to,
   return 0;
 }
 
-StepResult rename_step(int directory_fd, const std::string& from, const std::string& to,
+StepResult rename_step(int directory_fd, const char* from, const char* to,
                        const FileIdentity& identity) {
   const auto info = stat_of(directory_fd, from);
   if (!info) return {errno == ENOENT ? StepOutcome::not_there : StepOutcome::failed, errno};
@@ -71,13 +69,13 @@ StepResult rename_step(int directory_fd, const std::string& from, const std::str
 
 UndoResult undo_step(int directory_fd, const std::string& from, const std::string& to,
                      const FileIdentity& identity, const UndoContext& context) {
-  const auto now = stat_of(directory_fd, from);
+  const auto now = stat_of(directory_fd, from.c_str());
   if (!now && errno != ENOENT) return {UndoOutcome::failed, errno};
   const bool ours = now && identity_of(*now) == identity;
   bool replaced = false;
   if (!ours) {
     if (context.still_before(identity)) {
-      if (now) remove_if_left_empty(directory_fd, from, *now, context);
+      if (now) remove_if_left_empty(directory_fd, from.c_str(), *now, context);
       return {UndoOutcome::not_done};
     }
     if (!now) return {UndoOutcome::gone};
@@ -89,17 +87,17 @@ UndoResult undo_step(int directory_fd, const std::string& from, const std::strin
   }
   const bool directory = S_ISDIR(now->st_mode);
   const UndoOutcome done = replaced ? UndoOutcome::replaced_taken_back : UndoOutcome::taken_back;
-  int error = rename_no_replace(directory_fd, from, to, directory);
+  int error = rename_no_replace(directory_fd, from.c_str(), to.c_str(), directory);
   if (error == EEXIST || error == ENOTEMPTY) {
-    const auto there = stat_of(directory_fd, to);
+    const auto there = stat_of(directory_fd, to.c_str());
     if (there && ours && identity_of(*there) == identity) {
       // Both names hold the file: a two-call rename was cut after its link.
       if (::unlinkat(directory_fd, from.c_str(), 0) == 0) return {done, 0, directory};
       return {UndoOutcome::failed, errno, directory};
     }
-    if (!there || !remove_if_left_empty(directory_fd, to, *there, context))
+    if (!there || !remove_if_left_empty(directory_fd, to.c_str(), *there, context))
       return {UndoOutcome::old_name_taken, error, directory};
-    error = rename_no_replace(directory_fd, from, to, directory);
+    error = rename_no_replace(directory_fd, from.c_str(), to.c_str(), directory);
   }
   if (error == 0) return {done, 0, directory};
   if (error == EEXIST || error == ENOTEMPTY) return {UndoOutcome::old_name_taken, error, directory};
