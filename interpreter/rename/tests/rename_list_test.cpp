@@ -248,10 +248,16 @@ TEST(RenameList, ALongListInOneDirectoryIsCheckedAsAShortOne) {
             "veltmora-cmd: Nichts umbenannt\n");
   EXPECT_EQ(names_besides_lists(list.dir).size(), files + 1u);
 
+  const std::vector<std::string> before = names_besides_lists(list.dir);
   const RunResult done = list.run(lines);
   EXPECT_EQ(done.exit_code, 0) << done.err;
   std::sort(after.begin(), after.end());
   EXPECT_EQ(names_besides_lists(list.dir), after);
+
+  // Its undo list, megabytes long, is written whole.
+  const RunResult undo = run_interpreter(list.dir.path(), {list.lists.file("veltmora.und")});
+  EXPECT_EQ(undo.exit_code, 0) << undo.err;
+  EXPECT_EQ(names_besides_lists(list.dir), before);
 }
 
 // The new names of tens of thousands of lines in one directory: a name
