@@ -35,9 +35,8 @@ int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOp
   if (!options.list_path.empty()) {
     const std::string& path = options.list_path;
     const std::string prefix = path.substr(0, path.find_last_of('/') + 1);
-    const UndoListWritten undo =
-        write_undo_list(free_undo_list_names(plan, tree.path(), prefix, path.substr(prefix.size())),
-                        undo_list_text(plan));
+    const UndoListWritten undo = write_undo_list(
+        free_undo_list_names(plan, tree.path(), prefix, path.substr(prefix.size())), plan);
     if (undo.path.empty()) {
       say(undo.problem);
       say("Nichts umbenannt");
@@ -49,8 +48,7 @@ int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOp
   return run_steps(
       plan, undo_name,
       [&](const PlanStep& step) {
-        return rename_step(plan.directories[step.directory].fd, std::string(step.from),
-                           std::string(step.to), step.identity);
+        return rename_step(plan.directories[step.directory].fd, step.from, step.to, step.identity);
       },
       [&](const PlanStep& step) {
         return shown_name(top, plan.directories[step.directory].path, step.from);

@@ -25,10 +25,6 @@ struct StepResult {
 // names are used where they stand: a step copies nothing.
 StepResult rename_step(int directory_fd, const char* from, const char* to,
                        const FileIdentity& identity);
-inline StepResult rename_step(int directory_fd, const std::string& from, const std::string& to,
-                              const FileIdentity& identity) {
-  return rename_step(directory_fd, from.c_str(), to.c_str(), identity);
-}
 
 // The way to rename without replacing where the file system refuses the
 // kernel's no-replace flag: a hard link (refused when the name exists) and

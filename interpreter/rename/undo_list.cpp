@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "interpreter/lists/list_file.h"
 #include "interpreter/rename/undo_text.h"
@@ -57,39 +56,41 @@ void remove_side_file(const std::string& side) {
   if (::lstat(side.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(side.c_str());
 }
 
-}  // namespace
-
-std::string undo_list_text(const RenamePlan& plan) {
-  // Room for every line at once: a step's fixed text and its two numbers
-  // take at most this much beside the names.
-  constexpr std::size_t most_beside_names = 64;
+// The undo list, made while it is written in pieces of 1 MiB from one
+// block: a long one never stands in memory whole, as each new page of it
+// would cost more than its bytes' write. False, with errno set, when a
+// write fails.
+bool write_undo_text(int fd, const RenamePlan& plan) {
+  constexpr std::size_t piece = std::size_t{1} << 20;
   std::vector<std::string> directories(plan.directories.size());
-  std::size_t size = undo_list_head().size();
-  for (const PlanStep& step : plan.steps) {
-    std::string& directory = directories[step.directory];
-    if (directory.empty()) directory = dos_directory_of(plan.directories[step.directory].path);
-    size += most_beside_names + directory.size() + std::strlen(step.to) + std::strlen(step.from);
-  }
   std::string text;
-  text.reserve(size);
+  text.reserve(piece + 1024);
   text += undo_list_head();
   std::string new_path;
   for (std::size_t at = plan.steps.size(); at-- > 0;) {
     const PlanStep& step = plan.steps[at];
-    new_path.assign(directories[step.directory]);
+    std::string& directory = directories[step.directory];
+    if (directory.empty()) directory = dos_directory_of(plan.directories[step.directory].path);
+    new_path.assign(directory);
     new_path += step.to;
     add_undo_step(text, step.identity, new_path, step.from);
+    if (text.size() >= piece) {
+      if (!write_all(fd, text)) return false;
+      text.clear();
+    }
   }
-  return text;
+  return write_all(fd, text);
 }
 
-UndoListWritten write_undo_list(const std::vector<std::string>& names, std::string_view text) {
+}  // namespace
+
+UndoListWritten write_undo_list(const std::vector<std::string>& names, const RenamePlan& plan) {
   const std::string directory = directory_of(names.front());
   const std::string side = directory + "/" + std::string(side_file_name);
   remove_side_file(side);
   const int fd = ::open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return {{}, "Rückgängig-Liste nicht anlegbar - " + error_text(errno)};
-  const bool written = write_all(fd, text) && ::fsync(fd) == 0;
+  const bool written = write_undo_text(fd, plan) && ::fsync(fd) == 0;
   const int write_error = errno;
   ::close(fd);
   if (!written) {

@@ -56,8 +56,7 @@ int run_plan(const RenamePlan& plan, const std::wstring& directory,
     const std::string path = utf8_of(options.list_path);
     const std::string prefix = path.substr(0, path.find_last_of("\\/") + 1);
     const UndoListWritten undo = write_undo_list(
-        free_undo_list_names(plan, shown_directory, prefix, path.substr(prefix.size())),
-        undo_list_text(plan));
+        free_undo_list_names(plan, shown_directory, prefix, path.substr(prefix.size())), plan);
     if (undo.path.empty()) {
       say(undo.problem);
       say("Nichts umbenannt");

@@ -38,8 +38,6 @@ void remove_side_files(const std::wstring& directory) {
   FindClose(search);
 }
 
-}  // namespace
-
 std::string undo_list_text(const RenamePlan& plan) {
   std::string text = undo_list_head();
   // Backwards: the last step is taken back first.
@@ -48,13 +46,15 @@ std::string undo_list_text(const RenamePlan& plan) {
   return text;
 }
 
-UndoListWritten write_undo_list(const std::vector<std::string>& names, std::string_view text) {
+}  // namespace
+
+UndoListWritten write_undo_list(const std::vector<std::string>& names, const RenamePlan& plan) {
   const std::wstring first = wide(names.front());
   const std::wstring directory = first.substr(0, first.find_last_of(L'\\'));
   remove_side_files(directory);
   const std::wstring side =
       directory + L"\\" + std::wstring(side_file_prefix) + std::to_wstring(GetCurrentProcessId());
-  if (const unsigned long error = windows::write_new_file(side, text); error != 0)
+  if (const unsigned long error = windows::write_new_file(side, undo_list_text(plan)); error != 0)
     return {{}, "Rückgängig-Liste nicht schreibbar - " + error_text(errno_of(error))};
   for (const std::string& name : names) {
     const unsigned long error = windows::move_no_replace(side, wide(name));
