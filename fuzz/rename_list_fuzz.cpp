@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const RenameList list = read_rename_list(bytes);
   std::size_t lines = 1;
   for (const char c : bytes.substr(0, bytes.find('\x1A'))) lines += c == '\n' ? 1 : 0;
+  // An undo list tells the file of each step; another list keeps none.
+  if (list.identities.size() != (list.undo ? list.renames.size() : 0)) std::abort();
   std::size_t previous = 0;
   for (const ListRename& rename : list.renames) {
     if (rename.line <= previous || rename.line > lines) std::abort();

@@ -269,7 +269,8 @@ RenameList read_rename_list(std::unique_ptr<char[]> text, std::size_t size) {
       continue;
     }
     if (reading.source != reading.target) {
-      list.renames.push_back({number, reading.source, reading.target, identity});
+      list.renames.push_back({number, reading.source, reading.target});
+      if (list.undo) list.identities.push_back(identity);
     }
     pending = false;
     identity = {};
@@ -286,7 +287,7 @@ std::optional<RenameList> read_rename_command(std::string_view text) {
     list.problems.push_back({1, std::move(reading.problem)});
   else if (reading.source != reading.target) {
     NameKeeper names(list, reading.source.size() + reading.target.size());
-    list.renames.push_back({1, names.keep(reading.source), names.keep(reading.target), {}});
+    list.renames.push_back({1, names.keep(reading.source), names.keep(reading.target)});
   }
   return list;
 }

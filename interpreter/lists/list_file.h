@@ -37,7 +37,6 @@ struct ListRename {
   std::size_t line = 0;     // counted from 1
   std::string_view source;  // a bare name in the current directory, or a DOS path
   std::string_view target;  // a name only
-  FileIdentity identity;    // undo lists only: the file this step moved
 };
 
 struct ListProblem {
@@ -48,6 +47,9 @@ struct ListProblem {
 struct RenameList {
   bool undo = false;  // an undo list: steps carried out in their order, as far as they were done
   std::vector<ListRename> renames;
+  // Undo lists only, beside the renames: the file each step moved. Other
+  // lists are long and keep none.
+  std::vector<FileIdentity> identities;
   std::vector<ListProblem> problems;
   // What the names point into: the text the list was read from, or for a
   // single command its two names; one block, never moved, rather than two

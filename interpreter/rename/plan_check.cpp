@@ -51,7 +51,6 @@ std::size_t depth(const std::string& path) {
 PlanCheck::PlanCheck(std::size_t lines) {
   entries_.reserve(lines);
   links_.reserve(lines);
-  targets_.reserve(lines);
 }
 
 std::uint32_t PlanCheck::add_directory(PlanDirectory directory, DirectorySnapshot snapshot) {
@@ -81,22 +80,28 @@ std::uint32_t PlanCheck::find_source(std::uint32_t directory, std::string_view n
 }
 
 void PlanCheck::take_source(std::size_t line, std::string_view source, std::uint32_t directory,
-                            std::uint32_t found, const FileIdentity& identity,
-                            std::string_view target, std::uint32_t target_hash) {
+                            std::uint32_t found, const FileIdentity& identity, std::uint32_t rename,
+                            std::uint32_t target_hash) {
   Workspace& work = work_[directory];
   DirectorySnapshot::Entry& entry = work.snapshot.entry(found);
   if (entry.moved_by != no_index)
     return problem(line, check_text::renamed_before(entries_[entry.moved_by].line, source));
   const auto index = static_cast<std::uint32_t>(entries_.size());
   entry.moved_by = index;
-  entries_.push_back({line, directory, entry.name(), {}, target_hash, identity});
+  entries_.push_back({static_cast<std::uint32_t>(line),
+                      rename,
+                      directory,
+                      entry.name(),
+                      {},
+                      target_hash,
+                      identity});
   links_.emplace_back();
-  targets_.push_back(target);
   work.entries.push_back(index);
 }
 
-RenamePlan PlanCheck::finish() {
-  keep_targets();
+RenamePlan PlanCheck::finish(
+    const std::function<std::string_view(std::uint32_t rename)>& target_of) {
+  keep_targets(target_of);
   check_same_files();
   check_targets();
   // Given back before the steps are made, so that the peak holds only one of them.
@@ -110,14 +115,13 @@ RenamePlan PlanCheck::finish() {
 }
 
 // The new names go beside each directory's names, in room made for them at once.
-void PlanCheck::keep_targets() {
+void PlanCheck::keep_targets(
+    const std::function<std::string_view(std::uint32_t rename)>& target_of) {
   std::vector<std::size_t> sizes(work_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    sizes[entries_[i].directory] += targets_[i].size() + 1;
+  for (const Entry& entry : entries_) sizes[entry.directory] += target_of(entry.rename).size() + 1;
   for (std::size_t d = 0; d < work_.size(); ++d) work_[d].snapshot.expect_bytes(sizes[d]);
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    entries_[i].target = work_[entries_[i].directory].snapshot.keep(targets_[i]);
-  targets_ = std::vector<std::string_view>();
+  for (Entry& entry : entries_)
+    entry.target = work_[entry.directory].snapshot.keep(target_of(entry.rename));
 }
 
 // Two names of one file (hard links) would leave the undo list unable to

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,11 +38,11 @@ class PlanCheck {
                             std::uint32_t hash) const;
 
   // The entry `found` of `directory`, the file `identity`, as the source of
-  // the line, which gives it `target` (hashed so; the text outlives the
-  // check); refused when an earlier line renames it already. `source` is
-  // the line's old name as written, for the message.
+  // the line, whose new name is hashed so and told by finish()'s `target_of`
+  // under the number `rename`; refused when an earlier line renames it
+  // already. `source` is the line's old name as written, for the message.
   void take_source(std::size_t line, std::string_view source, std::uint32_t directory,
-                   std::uint32_t found, const FileIdentity& identity, std::string_view target,
+                   std::uint32_t found, const FileIdentity& identity, std::uint32_t rename,
                    std::uint32_t target_hash);
 
   void problem(std::size_t line, std::string message);
@@ -50,11 +51,14 @@ class PlanCheck {
   bool stopped() const { return !plan_.busy.empty(); }
 
   // The new names against each other and the directories, then the steps.
-  RenamePlan finish();
+  // The new names are copied only now, once it is known how many bytes each
+  // directory takes, so that the check never holds a second table of them.
+  RenamePlan finish(const std::function<std::string_view(std::uint32_t rename)>& target_of);
 
  private:
-  struct Entry {  // one rename of the list
-    std::size_t line = 0;
+  struct Entry {             // one rename of the list
+    std::uint32_t line = 0;  // a list of 4 G lines would not fit in memory
+    std::uint32_t rename = 0;
     std::uint32_t directory = 0;
     DirectorySnapshot::Text source;  // both kept by the directory's snapshot
     DirectorySnapshot::Text target;  // once the sources are all found
@@ -68,7 +72,7 @@ class PlanCheck {
     std::size_t next_temporary = 1;
   };
 
-  void keep_targets();
+  void keep_targets(const std::function<std::string_view(std::uint32_t rename)>& target_of);
   void check_same_files();
   void check_targets();
   void take_target(std::uint32_t index, DirectorySnapshot::Name& name);

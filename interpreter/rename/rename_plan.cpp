@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -66,25 +67,30 @@ class Checker {
 
   RenamePlan run() {
     take_sources();
-    return check_.finish();
+    return check_.finish([this](std::uint32_t rename) { return list_.renames[rename].target; });
   }
 
  private:
   void take_sources() {
     const std::vector<ListRename>& renames = list_.renames;
-    // The names' hashes need no directory, so they are made before the first
-    // one is read, each once.
-    std::vector<NameHashes> hashes;
-    hashes.reserve(renames.size());
-    for (const ListRename& rename : renames)
-      hashes.push_back({DirectorySnapshot::hash(place_of(rename.source).name),
-                        DirectorySnapshot::hash(rename.target)});
+    // The names' hashes need no directory: each is made once, `ahead` lines
+    // before its line is taken, and kept meanwhile in a ring rather than in
+    // a table as long as the list, whose every page would cost a fault.
     constexpr std::size_t ahead = DirectorySnapshot::lookahead;
+    std::array<NameHashes, 2 * ahead> hashes{};
+    auto hash_line = [&](std::size_t i) {
+      hashes[i % hashes.size()] = {DirectorySnapshot::hash(place_of(renames[i].source).name),
+                                   DirectorySnapshot::hash(renames[i].target)};
+    };
+    for (std::size_t i = 0; i < renames.size() && i < ahead; ++i) hash_line(i);
     for (std::size_t i = 0; i < renames.size(); ++i) {
-      if (i + ahead < renames.size()) hint_source(renames[i + ahead], hashes[i + ahead], false);
+      if (i + ahead < renames.size()) {
+        hash_line(i + ahead);
+        hint_source(renames[i + ahead], hashes[(i + ahead) % hashes.size()], false);
+      }
       if (i + ahead / 2 < renames.size())
-        hint_source(renames[i + ahead / 2], hashes[i + ahead / 2], true);
-      take_source(renames[i], hashes[i]);
+        hint_source(renames[i + ahead / 2], hashes[(i + ahead / 2) % hashes.size()], true);
+      take_source(renames[i], static_cast<std::uint32_t>(i), hashes[i % hashes.size()]);
       if (check_.stopped()) return;
     }
   }
@@ -221,7 +227,7 @@ class Checker {
       snapshot.prefetch(hashes.name);
   }
 
-  void take_source(const ListRename& rename, NameHashes hashes) {
+  void take_source(const ListRename& rename, std::uint32_t index, NameHashes hashes) {
     const std::string_view source = rename.source;
     std::uint32_t directory = no_index;
     const SourcePlace where = place_of(source);
@@ -269,8 +275,7 @@ class Checker {
     if (found == no_index) return problem(rename.line, check_text::not_found(source));
     const auto identity = identity_of(directory, check_.snapshot(directory).entry(found));
     if (!identity) return problem(rename.line, check_text::not_found(source));
-    check_.take_source(rename.line, source, directory, found, *identity, rename.target,
-                       hashes.target);
+    check_.take_source(rename.line, source, directory, found, *identity, index, hashes.target);
   }
 
   const RenameList& list_;

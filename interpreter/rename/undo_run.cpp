@@ -119,11 +119,12 @@ int run_undo(const RenameList& list, const ListTree& tree, bool dry_run) {
     return list_exit::refused;
   }
   UndoMachine machine;
-  machine.take_back = [&](const ListRename& rename, const UndoContext& context) {
+  machine.take_back = [&](const ListRename& rename, const FileIdentity& identity,
+                          const UndoContext& context) {
     const int fd = places.find(rename.source);
     if (fd < 0) return UndoResult{UndoOutcome::failed, ENOTDIR};
     const UndoResult result = undo_step(fd, std::string(name_of(rename.source)),
-                                        std::string(rename.target), rename.identity, context);
+                                        std::string(rename.target), identity, context);
     const bool moved = result.outcome == UndoOutcome::taken_back ||
                        result.outcome == UndoOutcome::replaced_taken_back;
     // A directory renamed back changes the paths below it.

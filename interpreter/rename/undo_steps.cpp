@@ -19,7 +19,7 @@ class UndoRun final : public UndoContext {
  public:
   UndoRun(const RenameList& list, const UndoMachine& machine) : list_(list), machine_(machine) {
     for (std::size_t i = 0; i < list.renames.size(); ++i)
-      steps_of_[list.renames[i].identity].push_back(i);
+      steps_of_[list.identities[i]].push_back(i);
   }
 
   bool moved_by_list(const FileIdentity& identity) const override {
@@ -43,21 +43,21 @@ class UndoRun final : public UndoContext {
         return list_exit::interrupted;
       }
       progress.step(current_ + 1);
-      take_back(list_.renames[current_]);
+      take_back(list_.renames[current_], list_.identities[current_]);
     }
     progress.finish(summary());
     return left_ == 0 ? list_exit::done : list_exit::stopped;
   }
 
  private:
-  void take_back(const ListRename& rename) {
+  void take_back(const ListRename& rename, const FileIdentity& identity) {
     const std::string shown = quoted(rename.source) + " -> " + quoted(rename.target);
-    const UndoResult result = machine_.take_back(rename, *this);
+    const UndoResult result = machine_.take_back(rename, identity, *this);
     switch (result.outcome) {
       case UndoOutcome::not_done: return;
       case UndoOutcome::replaced_taken_back:
         // Told once a file, though a swap takes it back in two steps.
-        if (replaced_.insert(rename.identity).second)
+        if (replaced_.insert(identity).second)
           say_at(rename.line, run_text::about(run_text::saved_anew, shown));
         break;
       case UndoOutcome::taken_back: break;

@@ -11,7 +11,9 @@ namespace veltmora::cmd {
 struct UndoMachine {
   // Takes one step back: its new name (`source`) back to its old one, only
   // where its run did it.
-  std::function<UndoResult(const ListRename& step, const UndoContext& context)> take_back;
+  std::function<UndoResult(const ListRename& step, const FileIdentity& identity,
+                           const UndoContext& context)>
+      take_back;
   // Whether the old name of `step` holds the file `identity`.
   std::function<bool(const ListRename& step, const FileIdentity& identity)> at_old_name;
 };

@@ -83,11 +83,12 @@ int run_undo(const RenameList& list, const std::wstring& directory, bool dry_run
     return identify(path(name), error);
   };
   UndoMachine machine;
-  machine.take_back = [&](const ListRename& rename, const UndoContext& context) {
+  machine.take_back = [&](const ListRename& rename, const FileIdentity& identity,
+                          const UndoContext& context) {
     const auto now = identity_at(rename.source);
-    const bool ours = now && now->identity == rename.identity;
+    const bool ours = now && now->identity == identity;
     if (!ours) {
-      if (context.still_before(rename.identity)) return UndoResult{UndoOutcome::not_done};
+      if (context.still_before(identity)) return UndoResult{UndoOutcome::not_done};
       if (!now) return UndoResult{UndoOutcome::gone};
       // An editor saves by writing a new file and renaming it over the old one.
       if (!now->regular || context.moved_by_list(now->identity))

@@ -39,7 +39,8 @@ class Checker {
         {utf8_of(directory_), -1, identified ? identified->identity : FileIdentity{}},
         std::move(snapshot));
     for (const ListRename& rename : list_.renames) take_source(rename);
-    return check_.finish();
+    return check_.finish(
+        [this](std::uint32_t rename) { return std::string_view(targets_[rename]); });
   }
 
  private:
@@ -79,8 +80,9 @@ class Checker {
       if (!identified) return check_.problem(rename.line, check_text::not_found(source));
       identity = identified->identity;
     }
+    const auto index = static_cast<std::uint32_t>(targets_.size());
     const std::string& kept = targets_.emplace_back(utf8_of(*target));
-    check_.take_source(rename.line, source, 0, found, identity, kept,
+    check_.take_source(rename.line, source, 0, found, identity, index,
                        DirectorySnapshot::hash(kept));
   }
 

@@ -128,7 +128,7 @@ TEST(ListFile, ReadsAnUndoListWithTheFileOfEachStep) {
   EXPECT_TRUE(list.undo);
   EXPECT_TRUE(list.problems.empty());
   ASSERT_EQ(list.renames.size(), 1u);
-  EXPECT_EQ(list.renames[0].identity, (FileIdentity{12, 345}));
+  EXPECT_EQ(list.identities[0], (FileIdentity{12, 345}));
 }
 
 TEST(ListFile, RefusesAnUndoStepWithoutItsFile) {

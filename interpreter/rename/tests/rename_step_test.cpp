@@ -24,7 +24,7 @@ using Tree = std::map<std::string, std::string>;
 RenameList list_of(const std::vector<std::pair<std::string, std::string>>& renames) {
   RenameList list;
   std::size_t line = 0;
-  for (const auto& [source, target] : renames) list.renames.push_back({++line, source, target, {}});
+  for (const auto& [source, target] : renames) list.renames.push_back({++line, source, target});
   return list;
 }
 
