@@ -35,9 +35,10 @@ std::vector<std::size_t> letter_places(std::string_view name) {
 
 // Whether the directory is large and trying every spelling of a name with
 // these letters costs less than reading it.
-bool worth_trying_every_spelling(int directory_fd, std::size_t letters) {
+bool worth_trying_every_spelling(const std::string& directory, std::size_t letters) {
   struct stat info {};
-  if (letters >= 40 || ::fstat(directory_fd, &info) != 0 || info.st_size < watched_directory_bytes)
+  if (letters >= 40 || ::stat(directory.c_str(), &info) != 0 ||
+      info.st_size < watched_directory_bytes)
     return false;
   return (std::uint64_t{1} << letters) * directory_bytes_per_spelling <=
          static_cast<std::uint64_t>(info.st_size);
@@ -62,35 +63,59 @@ std::optional<std::string> first_spelling_there(int directory_fd, std::string_vi
   return std::nullopt;
 }
 
+bool is_a_name(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos;
+}
+
+// The plain spelling after the first, where it is another.
+std::optional<std::string> second_spelling(std::string_view name, SpellingFirst first) {
+  std::string lowered = to_lower_ascii(name);
+  if (lowered == name) return std::nullopt;
+  return first == SpellingFirst::lower_case ? std::string(name) : lowered;
+}
+
 }  // namespace
+
+std::string first_spelling(std::string_view name, SpellingFirst first) {
+  return first == SpellingFirst::lower_case ? to_lower_ascii(name) : std::string(name);
+}
 
 std::optional<std::string> find_plain_spelling(const std::string& directory, std::string_view name,
                                                SpellingFirst first) {
-  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  std::string lowered = to_lower_ascii(name);
-  if (first == SpellingFirst::lower_case && exists(directory, lowered)) return lowered;
-  if (exists(directory, name)) return std::string(name);
-  if (first == SpellingFirst::exact && lowered != name && exists(directory, lowered))
-    return lowered;
+  if (!is_a_name(name)) return std::nullopt;
+  if (std::string spelling = first_spelling(name, first); exists(directory, spelling))
+    return spelling;
+  std::optional<std::string> second = second_spelling(name, first);
+  if (second && exists(directory, *second)) return second;
   return std::nullopt;
 }
 
 std::optional<std::string> find_spelling(const std::string& directory, std::string_view name,
                                          SpellingFirst first) {
-  if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
-  if (auto plain = find_plain_spelling(directory, name, first)) return plain;
+  if (!is_a_name(name)) return std::nullopt;
+  if (std::string spelling = first_spelling(name, first); exists(directory, spelling))
+    return spelling;
+  return find_other_spelling(directory, name, first);
+}
+
+std::optional<std::string> find_other_spelling(const std::string& directory, std::string_view name,
+                                               SpellingFirst first) {
+  if (!is_a_name(name)) return std::nullopt;
+  std::optional<std::string> second = second_spelling(name, first);
+  if (second && exists(directory, *second)) return second;
   const std::vector<std::size_t> letters = letter_places(name);
   if (letters.empty()) return std::nullopt;  // no other spelling can match
   if (surely_absent(directory, name)) return std::nullopt;
   // A short name in a large directory: its few spellings are looked up.
-  const int fd =
-      ::open(directory.empty() ? "/" : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0 && worth_trying_every_spelling(fd, letters.size())) {
-    std::optional<std::string> found = first_spelling_there(fd, name, letters);
-    ::close(fd);
-    return found;
+  const std::string opened = directory.empty() ? "/" : directory;
+  if (worth_trying_every_spelling(opened, letters.size())) {
+    const int fd = ::open(opened.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      std::optional<std::string> found = first_spelling_there(fd, name, letters);
+      ::close(fd);
+      return found;
+    }
   }
-  if (fd >= 0) ::close(fd);
   std::optional<std::string> best;
   read_directory_names(directory, [&](std::string_view candidate) {
     if (equal_folded(candidate, name) && (!best || candidate < *best))

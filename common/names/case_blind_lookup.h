@@ -26,4 +26,13 @@ std::optional<std::string> find_plain_spelling(const std::string& directory, std
 std::optional<std::string> find_spelling(const std::string& directory, std::string_view name,
                                          SpellingFirst first = SpellingFirst::exact);
 
+// The spelling that comes first in that order: the one that find_spelling
+// tries first and that wins wherever an entry has it.
+std::string first_spelling(std::string_view name, SpellingFirst first);
+
+// find_spelling's answer once its first spelling has just been looked up
+// in vain: the same lookups after that one.
+std::optional<std::string> find_other_spelling(const std::string& directory, std::string_view name,
+                                               SpellingFirst first = SpellingFirst::exact);
+
 }  // namespace names

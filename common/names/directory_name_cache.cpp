@@ -1,7 +1,6 @@
 #include "common/names/directory_name_cache.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -154,16 +153,16 @@ bool watch(WatchedDirectory& w, int fd, const std::string& directory) {
   struct stat info {};
   // A small directory is read again sooner than an inotify instance is set
   // up and, at the process's end, given back.
-  const bool worth_watching = ::fstatfs(fd, &file_system) == 0 &&
-                              reports_every_change(file_system.f_type) && ::fstat(fd, &info) == 0 &&
-                              info.st_size >= watched_directory_bytes;
+  const bool worth_watching = ::fstat(fd, &info) == 0 && info.st_size >= watched_directory_bytes &&
+                              ::fstatfs(fd, &file_system) == 0 &&
+                              reports_every_change(file_system.f_type);
   int watch = -1;
   if (worth_watching && own_instance(w)) {
     take_events(w);  // what waits is about the names replaced now
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     watch = ::inotify_add_watch(w.inotify, self.c_str(), watched_events);
   }
-  if (w.owner == ::getpid() && w.watch >= 0 && w.watch != watch)
+  if (w.watch >= 0 && w.watch != watch && w.owner == ::getpid())
     ::inotify_rm_watch(w.inotify, w.watch);
   w.watch = watch;
   if (watch < 0) return false;
@@ -182,14 +181,9 @@ const char* linux_directory(const std::string& directory) {
 void read_directory_names(const std::string& directory,
                           const std::function<void(std::string_view)>& each) {
   const std::lock_guard guard(state_lock);
-  const int fd = ::open(linux_directory(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  const bool keep = watch(state, fd, directory);
-  DIR* listing = ::fdopendir(fd);
-  if (!listing) {
-    ::close(fd);
-    return;
-  }
+  DIR* listing = ::opendir(linux_directory(directory));
+  if (!listing) return;
+  const bool keep = watch(state, ::dirfd(listing), directory);
   // In small blocks: freeing one large buffer would raise the size from which
   // malloc maps memory apart, and so the memory the process keeps later.
   std::deque<std::uint64_t> hashes;
@@ -207,7 +201,7 @@ void read_directory_names(const std::string& directory,
 
 bool surely_absent(const std::string& directory, std::string_view name) {
   const std::lock_guard guard(state_lock);
-  if (state.owner != ::getpid() || !state.known || state.path != directory) return false;
+  if (!state.known || state.path != directory || state.owner != ::getpid()) return false;
   take_events(state);
   struct stat info {};
   return state.known && ::stat(linux_directory(directory), &info) == 0 &&

@@ -1,5 +1,6 @@
 #include "platform/api/dos_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,9 +22,9 @@ namespace platform {
 namespace {
 
 // A file opened by name gets a handle, and a regular file its buffer.
-DosAnswer give_handle(int fd) {
+DosAnswer give_handle(int fd, const struct stat& opened) {
   uint16_t number = 0;
-  if (!host::take_free_handle(fd, &number)) {
+  if (!host::take_free_handle(fd, opened, &number)) {
     ::close(fd);
     return refused(dos_error::too_many_open_files);
   }
@@ -50,15 +51,17 @@ DosAnswer dos_get_current_directory(uint8_t drive, char* buffer) {
 DosAnswer dos_create_file(const char* name, uint16_t attributes) {
   write_out_for_a_name();
   uint16_t error = 0;
-  int fd = create_linux_file(name, working_directory(), attributes, &error);
-  return fd < 0 ? DosAnswer::failure(error) : give_handle(fd);
+  struct stat opened {};
+  int fd = create_linux_file(name, working_directory(), attributes, &error, &opened);
+  return fd < 0 ? DosAnswer::failure(error) : give_handle(fd, opened);
 }
 
 DosAnswer dos_open_file(const char* name, uint8_t access_mode) {
   write_out_for_a_name();
   uint16_t error = 0;
-  int fd = open_linux_file(name, working_directory(), access_mode, &error);
-  return fd < 0 ? DosAnswer::failure(error) : give_handle(fd);
+  struct stat opened {};
+  int fd = open_linux_file(name, working_directory(), access_mode, &error, &opened);
+  return fd < 0 ? DosAnswer::failure(error) : give_handle(fd, opened);
 }
 
 FileStamp file_stamp(const char* name) {

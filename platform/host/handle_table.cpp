@@ -23,9 +23,13 @@ bool printer_tried = false;
 bool is_regular(const HostHandle& h) { return h.fd >= 0 && h.file.inode != 0; }
 
 // A regular file behind the descriptor gets its identity.
+void identify_as(HostHandle& h, const struct stat& info) {
+  if (S_ISREG(info.st_mode)) h.file = FileId{info.st_dev, info.st_ino};
+}
+
 void identify(HostHandle& h) {
   struct stat info {};
-  if (fstat(h.fd, &info) == 0 && S_ISREG(info.st_mode)) h.file = FileId{info.st_dev, info.st_ino};
+  if (fstat(h.fd, &info) == 0) identify_as(h, info);
 }
 
 // Which handles reach a file that another handle reaches too: only their
@@ -69,12 +73,12 @@ HostHandle* find_handle(uint16_t handle) {
   return h.fd >= 0 ? &h : nullptr;
 }
 
-HostHandle* take_free_handle(int fd, uint16_t* handle) {
+HostHandle* take_free_handle(int fd, const struct stat& opened, uint16_t* handle) {
   for (size_t n = first_file_handle; n < handles.size(); ++n) {
     HostHandle& h = handles[n];
     if (h.fd >= 0) continue;
     h = HostHandle{fd, false, true, nullptr, {}, false};
-    identify(h);
+    identify_as(h, opened);
     if (is_regular(h)) h.buffer = std::make_unique<DiskBuffer>();
     mark_shared_files();
     *handle = static_cast<uint16_t>(n);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -25,10 +27,10 @@ void attach_standard_handles();
 // The open handle, or nullptr.
 HostHandle* find_handle(uint16_t handle);
 
-// The lowest free handle above the standard ones, given the file (and a
-// buffer when it is a regular file); or nullptr when all are taken (the
-// caller then closes fd).
-HostHandle* take_free_handle(int fd, uint16_t* handle);
+// The lowest free handle above the standard ones, given the file as fstat
+// told of it when it was opened (and a buffer when it is a regular file);
+// or nullptr when all are taken (the caller then closes fd).
+HostHandle* take_free_handle(int fd, const struct stat& opened, uint16_t* handle);
 
 // Takes the handle out of the table and gives back what it held.
 HostHandle release_handle(uint16_t handle);

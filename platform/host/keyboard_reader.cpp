@@ -363,7 +363,7 @@ void suspend_keyboard() {
     std::unique_lock<std::mutex> lock(state_mutex);
     suspend_requested = true;
     char byte = 0;
-    (void)!::write(wake_pipe[1], &byte, 1);
+    if (reader_running) (void)!::write(wake_pipe[1], &byte, 1);
     state_changed.wait(lock, [] { return suspended || !reader_running; });
   }
   pass_over_signal(SIGQUIT, &saved_quit);

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/names/ascii_case.h"
 #include "common/names/case_blind_lookup.h"
@@ -58,35 +60,93 @@ bool is_read_only(const struct stat& info) {
 
 // What stands under the name must be a regular file, looked at without
 // following a link: a link, FIFO, socket, device or directory is refused
-// before it is opened, so that opening it has no effect of its own.
-bool refuses_existing(const std::string& path, bool writing) {
+// before it is opened, so that opening it has no effect of its own. The
+// lookup's own look at the last part serves where it took one.
+bool refuses_existing(const MappedPath& mapped, bool writing) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return false;
+  if (mapped.last_part_status)
+    info = *mapped.last_part_status;
+  else if (::lstat(mapped.linux_path.c_str(), &info) != 0)
+    return false;
   return !S_ISREG(info.st_mode) || (writing && is_read_only(info));
 }
 
 // The same test on what was opened, in case the name changed meanwhile.
-bool refuses_opened(int fd, bool writing) {
-  struct stat info {};
-  return ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (writing && is_read_only(info));
+bool refuses_opened(int fd, bool writing, struct stat* info) {
+  return ::fstat(fd, info) != 0 || !S_ISREG(info->st_mode) || (writing && is_read_only(*info));
 }
 
 // Opens without following a link in the last part and without waiting for
 // a FIFO's other end; a link there is refused (ELOOP), like any non-file.
 int open_regular_file(const std::string& path, int flags, mode_t mode, bool writing,
-                      uint16_t* error) {
+                      uint16_t* error, struct stat* opened) {
   int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
   if (fd < 0 && errno != ELOOP) {
     *error = dos_error_for_errno(errno, writing);
     return -1;
   }
-  if (fd < 0 || refuses_opened(fd, writing)) {
+  struct stat info {};
+  if (fd < 0 || refuses_opened(fd, writing, &info)) {
     if (fd >= 0) ::close(fd);
     set_extended_error(*error = dos_error::access_denied);
     return -1;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Of the flags that F_SETFL sets, the file was opened with O_NONBLOCK alone.
+  ::fcntl(fd, F_SETFL, 0);
+  if (opened) *opened = info;
   return fd;
+}
+
+// The part of a DOS path between two separators, and whether it is the
+// last, with no separator after it.
+struct PathPart {
+  std::string_view name;
+  bool last = false;
+};
+
+std::vector<PathPart> parts_of(std::string_view name) {
+  std::vector<PathPart> parts;
+  while (!name.empty()) {
+    size_t end = name.find_first_of("\\/");
+    bool last = end == std::string_view::npos;
+    std::string_view part = name.substr(0, end);
+    name.remove_prefix(last ? name.size() : end + 1);
+    if (!part.empty() && part != ".") parts.push_back({part, last});
+  }
+  return parts;
+}
+
+// How many of the directories leading to the last part one stat answers
+// for, with the path they make: all of them where none is "..", each is
+// spelled as on disk and together they lead to a directory. Each part's
+// exact spelling, found first, is then the one that a lookup would find,
+// and each is a directory; none where that cannot be told.
+size_t directories_as_spelled(const std::vector<PathPart>& parts, std::string* path) {
+  size_t directories = 0;
+  std::string spelled = *path;
+  for (const PathPart& part : parts) {
+    if (part.last) break;
+    if (part.name == "..") return 0;
+    spelled = names::join_linux_path(spelled, part.name);
+    ++directories;
+  }
+  struct stat info {};
+  if (directories == 0 || ::stat(spelled.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
+  *path = std::move(spelled);
+  return directories;
+}
+
+// The spelling on disk of the last part, with what lstat told of it where
+// its first spelling is there.
+std::optional<std::string> find_last_part(const std::string& directory, std::string_view part,
+                                          names::SpellingFirst first, MappedPath* mapped) {
+  std::string spelling = names::first_spelling(part, first);
+  struct stat info {};
+  if (::lstat(names::join_linux_path(directory, spelling).c_str(), &info) == 0) {
+    mapped->last_part_status = info;
+    return spelling;
+  }
+  return names::find_other_spelling(directory, part, first);
 }
 
 }  // namespace
@@ -126,29 +186,27 @@ MappedPath map_dos_path(std::string_view name, const std::string& current_direct
   }
   std::string path = "/";
   if (name.empty() || (name[0] != '\\' && name[0] != '/')) path = current_directory;
-  while (!name.empty()) {
-    size_t end = name.find_first_of("\\/");
-    std::string_view part = name.substr(0, end);
-    bool last = end == std::string_view::npos;
-    name.remove_prefix(last ? name.size() : end + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
+  const std::vector<PathPart> parts = parts_of(name);
+  for (size_t i = directories_as_spelled(parts, &path); i < parts.size(); ++i) {
+    const PathPart& part = parts[i];
+    if (part.name == "..") {
       path = names::parent_linux_path(path);
       continue;
     }
     std::optional<std::string> found =
-        names::find_spelling(path, part, last ? last_part_first : names::SpellingFirst::exact);
+        part.last ? find_last_part(path, part.name, last_part_first, &mapped)
+                  : names::find_spelling(path, part.name, names::SpellingFirst::exact);
     if (!found) {
-      if (!last) {
+      if (!part.last) {
         mapped.error = dos_error::path_not_found;
         return mapped;
       }
-      mapped.linux_path = names::join_linux_path(path, names::to_lower_ascii(part));
+      mapped.linux_path = names::join_linux_path(path, names::to_lower_ascii(part.name));
       return mapped;
     }
     path = names::join_linux_path(path, *found);
     struct stat info {};
-    if (!last && (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+    if (!part.last && (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
       mapped.error = dos_error::path_not_found;
       return mapped;
     }
@@ -166,7 +224,7 @@ std::string dos_directory_of(const std::string& linux_directory) {
 }
 
 int open_linux_file(const char* dos_name, const std::string& current_directory, uint8_t access_mode,
-                    uint16_t* error) {
+                    uint16_t* error, struct stat* opened) {
   int flags = 0;
   switch (access_mode & 0x07) {
     case access_code::read_only: flags = O_RDONLY; break;
@@ -181,18 +239,21 @@ int open_linux_file(const char* dos_name, const std::string& current_directory, 
     set_extended_error(*error);
     return -1;
   }
-  if (refuses_existing(mapped.linux_path, writing)) {
+  if (refuses_existing(mapped, writing)) {
     set_extended_error(*error = dos_error::access_denied);
     return -1;
   }
-  return open_regular_file(mapped.linux_path, flags, 0, writing, error);
+  return open_regular_file(mapped.linux_path, flags, 0, writing, error, opened);
 }
 
 FileStamp linux_file_stamp(const char* dos_name, const std::string& current_directory) {
   FileStamp stamp;
   MappedPath mapped = map_dos_path(dos_name, current_directory, names::SpellingFirst::lower_case);
+  if (mapped.error || !mapped.exists) return stamp;
   struct stat info {};
-  if (mapped.error || !mapped.exists || ::lstat(mapped.linux_path.c_str(), &info) != 0)
+  if (mapped.last_part_status)
+    info = *mapped.last_part_status;
+  else if (::lstat(mapped.linux_path.c_str(), &info) != 0)
     return stamp;
   constexpr int64_t ns = 1'000'000'000;
   stamp.exists = true;
@@ -214,20 +275,20 @@ int lock_linux_directory(const std::string& directory) {
 }
 
 int create_linux_file(const char* dos_name, const std::string& current_directory,
-                      uint16_t attributes, uint16_t* error) {
+                      uint16_t attributes, uint16_t* error, struct stat* opened) {
   MappedPath mapped = map_dos_path(dos_name, current_directory, names::SpellingFirst::lower_case);
   if (mapped.error) {
     set_extended_error(*error = mapped.error);
     return -1;
   }
-  if (mapped.exists && refuses_existing(mapped.linux_path, true)) {
+  if (mapped.exists && refuses_existing(mapped, true)) {
     set_extended_error(*error = dos_error::access_denied);
     return -1;
   }
   mode_t mode = (attributes & 0x01) ? 0444 : 0666;
   // A file created read-only is still written through this handle.
   return open_regular_file(mapped.linux_path, O_RDWR | O_CREAT | O_TRUNC, mode, mapped.exists,
-                           error);
+                           error, opened);
 }
 
 int linux_whence(uint8_t origin) {

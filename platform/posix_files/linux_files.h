@@ -1,8 +1,10 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,8 @@ struct MappedPath {
   std::string linux_path;
   bool exists = false;
   uint16_t error = 0;  // DOS error when a directory of the path is missing
+  // What lstat told of linux_path, where the lookup found it so.
+  std::optional<struct stat> last_part_status;
 };
 MappedPath map_dos_path(std::string_view dos_name, const std::string& current_directory,
                         names::SpellingFirst last_part_first = names::SpellingFirst::exact);
@@ -43,9 +47,10 @@ std::string dos_directory_of(const std::string& linux_directory);
 // lower-case spelling is found first. Only a regular file is opened: a symbolic link in the
 // last part (never followed), a FIFO, socket, device or directory is access
 // denied, and nothing waits for a FIFO's other end. A regular file without
-// write permission bits counts as read-only, for root too.
+// write permission bits counts as read-only, for root too. What fstat told
+// of the file opened goes to *opened where asked.
 int open_linux_file(const char* dos_name, const std::string& current_directory, uint8_t access_mode,
-                    uint16_t* error);
+                    uint16_t* error, struct stat* opened = nullptr);
 // The stamp of the file that open_linux_file would open, not following a link.
 FileStamp linux_file_stamp(const char* dos_name, const std::string& current_directory);
 
@@ -55,7 +60,7 @@ FileStamp linux_file_stamp(const char* dos_name, const std::string& current_dire
 int lock_linux_directory(const std::string& directory);
 
 int create_linux_file(const char* dos_name, const std::string& current_directory,
-                      uint16_t attributes, uint16_t* error);
+                      uint16_t attributes, uint16_t* error, struct stat* opened = nullptr);
 
 // DOS 42h's origin (seek_origin) as lseek's whence; the caller has refused
 // an origin past the end one.
