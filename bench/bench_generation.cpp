@@ -3,9 +3,12 @@
 // reads and writes, the same bound to 512-byte system calls, and a perl
 // one-liner (up to 1M names: beyond, it takes minutes); prints the median
 // wall and processor times (user + system), their ratios, and each
-// contender's peak memory. Each run starts without lists and with the file
-// system synced. The directory decides the file system: /dev/shm for tmpfs,
-// /var/tmp or the like for a disk; taskset decides the processors.
+// contender's peak memory. The program's times hold one start of its
+// command interpreter, a C program that only makes the listing already
+// there its own (keep_listing.c). Each run starts without lists and with
+// the file system synced. The directory decides the file system: /dev/shm
+// for tmpfs, /var/tmp or the like for a disk; taskset decides the
+// processors.
 //
 //   veltmora-bench [runs=5] [sizes=100000,1000000] [directory=/tmp]
 //
