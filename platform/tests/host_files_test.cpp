@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,6 +87,60 @@ TEST_F(HostFiles, LooksUpEachPartIgnoringCase) {
     for (const std::string& name : c.on_disk) directory.write(name, name);
     EXPECT_EQ(read_through_dos(dos_path(directory, c.asked)), c.found) << c.asked;
   }
+}
+
+// The bytes of the file that a DOS path relative to the directory maps
+// onto, or the DOS error, or "missing".
+std::string mapped_file(const TempDirectory& directory, const std::string& asked) {
+  MappedPath mapped = map_dos_path(asked, directory.path(), names::SpellingFirst::lower_case);
+  if (mapped.error) return "error " + std::to_string(mapped.error);
+  if (!mapped.exists) return "missing";
+  std::ifstream in(mapped.linux_path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The directories of a path spelled as on disk are answered by one stat of
+// the last; every other path is looked up part by part, with the same
+// answers as if every path were.
+TEST_F(HostFiles, APathFindsWhatEachOfItsPartsFinds) {
+  TempDirectory directory;
+  for (const char* name : {"Sub/f", "sub/f", "SUB/f", "Sub/Deep/f", "f"})
+    directory.write(name, name);
+  ASSERT_EQ(::symlink("Sub", directory.file("link").c_str()), 0);
+  ASSERT_EQ(::symlink("gone", directory.file("dangling").c_str()), 0);
+  TempDirectory outside;
+  outside.write("Elsewhere/f", "outside");
+  ASSERT_EQ(::symlink(outside.file("Elsewhere").c_str(), directory.file("out").c_str()), 0);
+  struct Case {
+    std::string asked;
+    std::string found;
+  };
+  const std::vector<Case> cases = {
+      {"Sub\\F", "Sub/f"},  // each directory's exact spelling first,
+      {"SUB\\F", "SUB/f"},
+      {"sUB\\F", "sub/f"},          // then its lower-case one
+      {"sub\\DEEP\\F", "error 3"},  // though another spelling holds the rest
+      {"Sub\\Deep\\F", "Sub/Deep/f"},
+      {"Sub\\Deep\\G", "missing"},
+      {"Sub\\..\\F", "f"},
+      {"out\\..\\F", "f"},  // ".." takes a part off the path, not the link's
+      {"SUB\\..\\Sub\\DEEP\\F", "Sub/Deep/f"},
+      {"MISSING\\..\\F", "error 3"},  // a directory on the way must be there
+      {"f\\..\\F", "error 3"},
+      {"f\\X", "error 3"},
+      {"F\\X", "error 3"},
+      {"link\\Deep\\F", "Sub/Deep/f"},  // a link on the way is followed
+      {"out\\F", "outside"},
+      {"dangling\\F", "error 3"},
+      {"Sub\\.\\\\Deep\\F", "Sub/Deep/f"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mapped_file(directory, c.asked), c.found) << c.asked;
+  // A directory of the path replaced by another between two look-ups.
+  ASSERT_EQ(::rename(directory.file("Sub").c_str(), directory.file("Old").c_str()), 0);
+  directory.write("Sub/Deep/f", "new Sub/Deep/f");
+  EXPECT_EQ(mapped_file(directory, "Sub\\Deep\\F"), "new Sub/Deep/f");
+  EXPECT_EQ(mapped_file(directory, "link\\Deep\\F"), "new Sub/Deep/f");
+  EXPECT_EQ(read_through_dos(dos_path(directory, "Sub\\Deep\\F")), "new Sub/Deep/f");
 }
 
 TEST_F(HostFiles, CreatesNewFilesInLowerCaseAndTruncatesAnExistingSpelling) {
@@ -392,6 +448,13 @@ TEST_F(HostFiles, NamedFilesMustBeRegularFiles) {
     EXPECT_EQ(dos_open_file(device, access_code::read_only).error, dos_error::access_denied);
     EXPECT_EQ(dos_create_file(device, 0).error, dos_error::access_denied);
   }
+  // A link's stamp is its own, not that of the file it names.
+  struct stat link {};
+  ASSERT_EQ(::lstat(directory_.file("link").c_str(), &link), 0);
+  FileStamp stamp = file_stamp(dos("LINK").c_str());
+  EXPECT_TRUE(stamp.exists);
+  EXPECT_EQ(stamp.file, link.st_ino);
+  EXPECT_EQ(stamp.size, link.st_size);
   ::close(sock);
   ::close(fifo);
   EXPECT_EQ(outside.read("secret"), "outside bytes");
