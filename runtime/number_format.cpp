@@ -1,9 +1,12 @@
 #include "runtime/number_format.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace runtime {
 
@@ -23,8 +26,19 @@ void drop_trailing_zeros(Decimal& d) {
   }
 }
 
-// The exact value written with 16 significant digits.
+// The exact value written with 16 significant digits. A whole number below
+// 10^16, a file count among them, has at most 16 digits, all its own: they
+// are written without the C library's formatting, whose first call costs a
+// run more than all its counting.
 Decimal sixteen_digits(double magnitude) {
+  if (magnitude < 1e16 && magnitude == std::floor(magnitude)) {
+    char whole[20];
+    const auto written =
+        std::to_chars(std::begin(whole), std::end(whole), static_cast<std::uint64_t>(magnitude));
+    Decimal d{std::string(std::begin(whole), written.ptr), 0};
+    drop_trailing_zeros(d);
+    return d;
+  }
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.15e", magnitude);
   Decimal d;
