@@ -80,16 +80,6 @@ std::string first_spelling(std::string_view name, SpellingFirst first) {
   return first == SpellingFirst::lower_case ? to_lower_ascii(name) : std::string(name);
 }
 
-std::optional<std::string> find_plain_spelling(const std::string& directory, std::string_view name,
-                                               SpellingFirst first) {
-  if (!is_a_name(name)) return std::nullopt;
-  if (std::string spelling = first_spelling(name, first); exists(directory, spelling))
-    return spelling;
-  std::optional<std::string> second = second_spelling(name, first);
-  if (second && exists(directory, *second)) return second;
-  return std::nullopt;
-}
-
 std::optional<std::string> find_spelling(const std::string& directory, std::string_view name,
                                          SpellingFirst first) {
   if (!is_a_name(name)) return std::nullopt;

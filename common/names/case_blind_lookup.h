@@ -14,11 +14,6 @@ namespace names {
 // lower-case spelling, in which DOS creates files, first.
 enum class SpellingFirst { exact, lower_case };
 
-// The exact or the all-lower-case spelling of name in directory, in the
-// order asked for, when an entry has it; the directory itself is not read.
-std::optional<std::string> find_plain_spelling(const std::string& directory, std::string_view name,
-                                               SpellingFirst first = SpellingFirst::exact);
-
 // The spelling on disk of name in directory, ignoring the case of A-Z and
 // a-z: the exact and the all-lower-case spelling in the order asked for,
 // then the first other match in byte order. None when no entry matches, or
