@@ -48,7 +48,13 @@ int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOp
   return run_steps(
       plan, undo_name,
       [&](const PlanStep& step) {
-        return rename_step(plan.directories[step.directory].fd, step.from, step.to, step.identity);
+        // The thread sanitizer hands a signal to its handler only at a call
+        // it watches, and the copies' allocation is one: its builds then see
+        // a stop between two steps too, as every other build does.
+        const std::string from(step.from);
+        const std::string to(step.to);
+        return rename_step(plan.directories[step.directory].fd, from.c_str(), to.c_str(),
+                           step.identity);
       },
       [&](const PlanStep& step) {
         return shown_name(top, plan.directories[step.directory].path, step.from);
