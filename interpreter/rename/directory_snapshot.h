@@ -41,9 +41,10 @@ class DirectorySnapshot {
 
   // Reads the directory open at `fd` (the descriptor stays open), `size`
   // bytes long as stat tells it, with room for up to `more` names besides
-  // (never more than it holds). False when it cannot be read. Where a
-  // machine opens directories as descriptors.
-  bool read(int fd, std::uint64_t size, std::size_t more);
+  // (never more than it holds), and, where the directory is large, for
+  // `more_bytes` of copies. False when it cannot be read. Where a machine
+  // opens directories as descriptors.
+  bool read(int fd, std::uint64_t size, std::size_t more, std::size_t more_bytes);
   // Or one entry at a time, where the machine reads a directory otherwise,
   // then filed once all are there.
   void add(std::string_view name, std::uint64_t inode, Type type);

@@ -63,7 +63,9 @@ struct Place {
 class Checker {
  public:
   Checker(const RenameList& list, const ListTree& tree)
-      : list_(list), tree_(tree), check_(list.renames.size()) {}
+      : list_(list), tree_(tree), check_(list.renames.size()) {
+    for (const ListRename& rename : list.renames) target_bytes_ += rename.target.size() + 1;
+  }
 
   RenamePlan run() {
     take_sources();
@@ -122,7 +124,8 @@ class Checker {
     }
     DirectorySnapshot snapshot;
     // Each new name here renames a name here, so the names at most double.
-    if (!snapshot.read(fd, static_cast<std::uint64_t>(info.st_size), list_.renames.size())) {
+    if (!snapshot.read(fd, static_cast<std::uint64_t>(info.st_size), list_.renames.size(),
+                       target_bytes_)) {
       ::close(fd);
       return no_index;
     }
@@ -281,7 +284,8 @@ class Checker {
   const RenameList& list_;
   const ListTree& tree_;
   PlanCheck check_;
-  std::vector<Place> places_;  // beside the check's directories
+  std::size_t target_bytes_ = 0;  // the new names' copies, at most, in one directory
+  std::vector<Place> places_;     // beside the check's directories
   std::unordered_map<std::string, std::uint32_t> directory_by_text_;
   std::string last_parent_text_ = std::string(1, '\0');  // lines come grouped by directory
   std::uint32_t last_directory_ = no_index;

@@ -23,18 +23,22 @@ void make_room_for(std::vector<T>& items, std::size_t more) {
 
 }  // namespace
 
-bool DirectorySnapshot::read(int fd, std::uint64_t size, std::size_t more) {
+bool DirectorySnapshot::read(int fd, std::uint64_t size, std::size_t more, std::size_t more_bytes) {
   // Room for a large directory's names at once, guessed from its size (each
-  // entry takes 16 bytes or more of it on the usual file systems), so that
-  // the entries and their block of names are seldom copied while they grow;
-  // only reserved, what goes unused is never touched. A small directory's
-  // size counts whole blocks, mostly room for names it does not have, and
-  // memory reserved in small pieces is touched all the same: it grows.
+  // entry takes 16 bytes or more of it on the usual file systems, its name
+  // seldom more than twice that), and for the copies to come, so that the
+  // entries and their block of names are seldom copied while they grow: a
+  // copy touches a second block, and first touches cost more than the
+  // copying. Only reserved, what goes unused is never touched. A small
+  // directory's size counts whole blocks, mostly room for names it does not
+  // have, and memory reserved in small pieces is touched all the same: it
+  // grows.
   constexpr std::uint64_t large = std::uint64_t{1} << 16;
   if (size >= large) {
-    constexpr std::size_t most = std::size_t{1} << 22;
-    entries_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size / 16, most)));
-    bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, 16 * most)));
+    constexpr std::uint64_t most = std::uint64_t{1} << 22;
+    const std::uint64_t names = std::min(2 * size, 32 * most);
+    entries_.reserve(static_cast<std::size_t>(std::min(size / 16, most)));
+    bytes_.reserve(static_cast<std::size_t>(names + std::min<std::uint64_t>(more_bytes, names)));
   }
   // The records as the kernel gives them (linux_dirent64), a block at a time.
   alignas(dirent64) char block[std::size_t{1} << 16];

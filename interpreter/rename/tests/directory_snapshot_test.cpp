@@ -38,7 +38,7 @@ TEST(DirectorySnapshot, FindsEveryNameExactlyAndIgnoringCaseWhileItGrows) {
   const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   DirectorySnapshot snapshot;
-  ASSERT_TRUE(snapshot.read(fd, 0, 0));
+  ASSERT_TRUE(snapshot.read(fd, 0, 0, 0));
   ::close(fd);
 
   // New names, each added more than once, grow the table many times over.
@@ -128,7 +128,7 @@ TEST(DirectorySnapshot, ChainsOfCaseTwinsRunInDirectoryOrderAcrossManyBlocks) {
   const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   DirectorySnapshot snapshot;
-  ASSERT_TRUE(snapshot.read(fd, 0, in_order.size()));
+  ASSERT_TRUE(snapshot.read(fd, 0, in_order.size(), 0));
   ::close(fd);
 
   std::map<std::string, std::vector<std::string>> expected;  // by folded name
