@@ -11,9 +11,7 @@
 #include "interpreter/rename/rename_plan.h"
 #include "interpreter/rename/rename_step.h"
 #include "interpreter/rename/step_run.h"
-#include "interpreter/rename/undo_list.h"
 #include "interpreter/rename/undo_run.h"
-#include "interpreter/rename/undo_text.h"
 #include "interpreter/shell/dos_path.h"
 #include "interpreter/shell/error_text.h"
 #include "interpreter/shell/output.h"
@@ -25,40 +23,17 @@ namespace veltmora::cmd {
 PlanTop plan_top(const ListTree& tree) { return {tree.path(), dos_display_path(tree.path())}; }
 
 int carry_out_plan(const RenamePlan& plan, const ListTree& tree, const ListRunOptions& options) {
-  const PlanTop top = plan_top(tree);
-  if (options.dry_run) {
-    write_plan(plan, top, {}, [](const std::string& piece) { show(piece); });
-    return list_exit::done;
-  }
-
-  std::string undo_name;
-  if (!options.list_path.empty()) {
-    const std::string& path = options.list_path;
-    const std::string prefix = path.substr(0, path.find_last_of('/') + 1);
-    const UndoListWritten undo = write_undo_list(
-        free_undo_list_names(plan, tree.path(), prefix, path.substr(prefix.size())), plan);
-    if (undo.path.empty()) {
-      say(undo.problem);
-      say("Nichts umbenannt");
-      return list_exit::refused;
-    }
-    undo_name = undo.path;
-    show("Rückgängig-Liste: " + printable(undo_name) + "\n");
-  }
-  return run_steps(
-      plan, undo_name,
-      [&](const PlanStep& step) {
-        // The thread sanitizer hands a signal to its handler only at a call
-        // it watches, and the copies' allocation is one: its builds then see
-        // a stop between two steps too, as every other build does.
-        const std::string from(step.from);
-        const std::string to(step.to);
-        return rename_step(plan.directories[step.directory].fd, from.c_str(), to.c_str(),
-                           step.identity);
-      },
-      [&](const PlanStep& step) {
-        return shown_name(top, plan.directories[step.directory].path, step.from);
-      });
+  return run_plan(plan, plan_top(tree), options.dry_run, options.list_path, "/",
+                  [&](const PlanStep& step) {
+                    // The thread sanitizer hands a signal to its handler only
+                    // at a call it watches, and the copies' allocation is one:
+                    // its builds then see a stop between two steps too, as
+                    // every other build does.
+                    const std::string from(step.from);
+                    const std::string to(step.to);
+                    return rename_step(plan.directories[step.directory].fd, from.c_str(),
+                                       to.c_str(), step.identity);
+                  });
 }
 
 int run_rename_list(const RenameList& list, const ListTree& tree, const ListRunOptions& options) {

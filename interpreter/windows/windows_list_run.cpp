@@ -12,11 +12,8 @@
 #include "interpreter/lists/run_output.h"
 #include "interpreter/rename/before_steps.h"
 #include "interpreter/rename/plan_foresight.h"
-#include "interpreter/rename/plan_text.h"
 #include "interpreter/rename/step_run.h"
-#include "interpreter/rename/undo_list.h"
 #include "interpreter/rename/undo_steps.h"
-#include "interpreter/rename/undo_text.h"
 #include "interpreter/rename/windows/windows_files.h"
 #include "interpreter/shell/error_text.h"
 #include "interpreter/shell/output.h"
@@ -41,33 +38,6 @@ StepResult carry_out(const std::wstring& directory, const PlanStep& step) {
     case ERROR_FILE_EXISTS: return {StepOutcome::target_taken};
     default: return {StepOutcome::failed, errno_of(error)};
   }
-}
-
-int run_plan(const RenamePlan& plan, const std::wstring& directory,
-             const WindowsRunOptions& options) {
-  const std::string shown_directory = utf8_of(directory);
-  const PlanTop top{shown_directory, shown_directory};
-  if (options.dry_run) {
-    write_plan(plan, top, {}, [](const std::string& piece) { show(piece); });
-    return list_exit::done;
-  }
-  std::string undo_name;
-  if (!options.list_path.empty()) {
-    const std::string path = utf8_of(options.list_path);
-    const std::string prefix = path.substr(0, path.find_last_of("\\/") + 1);
-    const UndoListWritten undo = write_undo_list(
-        free_undo_list_names(plan, shown_directory, prefix, path.substr(prefix.size())), plan);
-    if (undo.path.empty()) {
-      say(undo.problem);
-      say("Nichts umbenannt");
-      return list_exit::refused;
-    }
-    undo_name = undo.path;
-    show("Rückgängig-Liste: " + printable(undo_name) + "\n");
-  }
-  return run_steps(
-      plan, undo_name, [&](const PlanStep& step) { return carry_out(directory, step); },
-      [&](const PlanStep& step) { return shown_name(top, shown_directory, step.from); });
 }
 
 // An undo list's steps in the list's directory, each taken back only where
@@ -140,7 +110,10 @@ int run_windows_renames(const RenameList& list, const std::wstring& directory,
   }
   if (list.problems.empty() && plan.problems.empty()) plan.problems = foreseen_problems(plan);
   if (const auto end = end_before_steps(list, plan.problems, plan.steps.empty())) return *end;
-  return run_plan(plan, directory, options);
+  const std::string shown_directory = utf8_of(directory);
+  return run_plan(plan, {shown_directory, shown_directory}, options.dry_run,
+                  utf8_of(options.list_path), "\\/",
+                  [&](const PlanStep& step) { return carry_out(directory, step); });
 }
 
 }  // namespace veltmora::cmd::windows
